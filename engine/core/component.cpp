@@ -1,0 +1,30 @@
+#include "engine/core/component.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/reflect.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+namespace {
+const std::string kNoTypeName;
+}
+
+Transform& Component::transform() const { return game_object_->transform(); }
+const std::string& Component::name() const { return game_object_->name(); }
+const std::string& Component::tag() const { return game_object_->tag(); }
+bool Component::compare_tag(const std::string& tag) const { return game_object_->compare_tag(tag); }
+const std::string& Component::type_name() const { return type_name_ ? *type_name_ : kNoTypeName; }
+
+void Component::set_enabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (World* w = current_world()) w->refresh_component(*this);
+}
+
+void ComponentSetup::prepare(Component& c, const ComponentType* type, bool enabled) {
+  c.type_name_ = type ? &type->name : nullptr;
+  c.enabled_ = enabled;
+}
+
+}  // namespace engine

@@ -1,0 +1,392 @@
+#include "engine/core/scene_loader.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/core/reflect_impl.h"
+#include "engine/core/runtime.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+namespace {
+
+using nlohmann::json;
+
+// A prefab that names itself, however indirectly, would never finish.
+constexpr int kMaxPrefabDepth = 16;
+
+struct Parsed {
+  bool ok = false;
+  json doc;
+};
+
+std::string read_file(const std::string& path, bool& ok) {
+  std::ifstream in(path, std::ios::binary);
+  ok = bool(in);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+Parsed parse(const std::string& text, const std::string& label, std::vector<std::string>& errors) {
+  Parsed p;
+  try {
+    p.doc = json::parse(text, nullptr, true, true);
+    p.ok = true;
+  } catch (const json::parse_error& e) {
+    // The library gives a byte offset; a person wants the line.
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        col = 1;
+      } else {
+        ++col;
+      }
+    }
+    std::string what = e.what();
+    if (auto pos = what.find("]"); pos != std::string::npos) what = what.substr(pos + 2);
+    errors.push_back(label + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " + what);
+  }
+  return p;
+}
+
+std::string prefab_path(const std::string& name) {
+  const std::string& assets = Runtime::current().assets_dir();
+  if (name.size() > 5 && name.ends_with(".json")) return assets + "/" + name;
+  return assets + "/prefabs/" + name + ".json";
+}
+
+class Builder {
+ public:
+  Builder(World& w, std::vector<std::string>& errors) : world_(w), errors_(errors) {}
+
+  // Builds one object (or prefab instance) of a file. Roots of a file are built
+  // inactive so that nothing wakes before every reference is resolved; their
+  // intended flag is returned in `intended_active`.
+  GameObject* build(const json& j, Transform* parent, LoadContext& ctx, bool file_root, bool& intended_active,
+                    int depth) {
+    if (!j.is_object()) {
+      ctx.error("an object must be a JSON object");
+      return nullptr;
+    }
+    if (j.contains("prefab")) return build_instance(j, parent, ctx, file_root, intended_active, depth);
+    const std::string name = j.value("name", std::string("GameObject"));
+    const std::string outer_path = ctx.object_path;
+    ctx.object_path = outer_path.empty() ? name : outer_path + "/" + name;
+    const bool active = read_active(j, ctx, true);
+    GameObject* o = world_.create_object(name, parent, file_root ? false : active);
+    intended_active = active;
+    apply_object_keys(j, *o, ctx, {"name", "active", "components", "children"});
+    if (auto c = j.find("components"); c != j.end()) add_components(*c, *o, ctx);
+    if (auto c = j.find("children"); c != j.end()) add_children(*c, *o, ctx, depth);
+    ctx.object_path = outer_path;
+    return o;
+  }
+
+  std::map<std::string, Parsed> prefab_cache;
+
+ private:
+  bool read_active(const json& j, LoadContext& ctx, bool fallback) {
+    auto it = j.find("active");
+    if (it == j.end()) return fallback;
+    if (!it->is_boolean()) {
+      ctx.field_stack.push_back("active");
+      ctx.error("expected true or false");
+      ctx.field_stack.pop_back();
+      return fallback;
+    }
+    return it->get<bool>();
+  }
+
+  void apply_object_keys(const json& j, GameObject& o, LoadContext& ctx,
+                         std::initializer_list<const char*> handled) {
+    static const char* kKeys[] = {"tag", "static", "layer", "position", "rotation", "scale"};
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& key = it.key();
+      if (std::any_of(handled.begin(), handled.end(), [&](const char* h) { return key == h; })) continue;
+      ctx.field_stack.push_back(key);
+      if (key == "tag") {
+        std::string tag = o.tag();
+        reflect::read(*it, tag, ctx);
+        o.set_tag(tag);
+      } else if (key == "static") {
+        bool s = o.is_static();
+        reflect::read(*it, s, ctx);
+        o.set_static(s);
+      } else if (key == "layer") {
+        int layer = o.layer();
+        reflect::read(*it, layer, ctx);
+        o.set_layer(layer);
+      } else if (key == "position") {
+        Vec3 p = o.transform().local_position();
+        reflect::read(*it, p, ctx);
+        o.transform().set_local_position(p);
+      } else if (key == "rotation") {
+        Quat q = o.transform().local_rotation();
+        reflect::read(*it, q, ctx);
+        o.transform().set_local_rotation(q);
+      } else if (key == "scale") {
+        Vec3 s = o.transform().local_scale();
+        reflect::read(*it, s, ctx);
+        o.transform().set_local_scale(s);
+      } else {
+        std::string known;
+        for (const char* k : kKeys) known += std::string(known.empty() ? "" : ", ") + k;
+        ctx.error("unknown object key");
+      }
+      ctx.field_stack.pop_back();
+    }
+  }
+
+  void add_components(const json& list, GameObject& o, LoadContext& ctx) {
+    if (!list.is_array()) {
+      ctx.field_stack.push_back("components");
+      ctx.error("expected an array of components");
+      ctx.field_stack.pop_back();
+      return;
+    }
+    for (const json& c : list) {
+      const std::string type = c.is_object() ? c.value("type", std::string()) : std::string();
+      ctx.component = type;
+      const ComponentType* t = find_component_type(type);
+      if (!t) {
+        ctx.component.clear();
+        ctx.error(type.empty() ? "a component without a \"type\"" : "unknown component type '" + type + "'");
+        continue;
+      }
+      std::unique_ptr<Component> made = t->create();
+      Component* raw = made.get();
+      ComponentSetup::prepare(*raw, t, c.is_object() ? c.value("enabled", true) : true);
+      o.attach(std::move(made));
+      t->load(*raw, c, ctx);
+      ctx.component.clear();
+    }
+  }
+
+  void add_children(const json& list, GameObject& o, LoadContext& ctx, int depth) {
+    if (!list.is_array()) {
+      ctx.field_stack.push_back("children");
+      ctx.error("expected an array of objects");
+      ctx.field_stack.pop_back();
+      return;
+    }
+    for (const json& c : list) {
+      bool unused = true;
+      build(c, &o.transform(), ctx, false, unused, depth);
+    }
+  }
+
+  GameObject* build_instance(const json& j, Transform* parent, LoadContext& ctx, bool file_root,
+                             bool& intended_active, int depth) {
+    const std::string outer_path = ctx.object_path;
+    auto fail = [&](const std::string& what) -> GameObject* {
+      ctx.field_stack.push_back("prefab");
+      ctx.error(what);
+      ctx.field_stack.pop_back();
+      return nullptr;
+    };
+    if (!j["prefab"].is_string()) return fail("expected the name of a prefab");
+    const std::string name = j["prefab"].get<std::string>();
+    if (depth >= kMaxPrefabDepth) return fail("prefab '" + name + "' nests too deep (does it contain itself?)");
+    const std::string path = prefab_path(name);
+    auto cached = prefab_cache.find(path);
+    if (cached == prefab_cache.end()) {
+      bool ok = false;
+      const std::string text = read_file(path, ok);
+      Parsed p;
+      if (ok) p = parse(text, path, errors_);
+      else errors_.push_back(ctx.where() + ": prefab '" + name + "' not found at " + path);
+      cached = prefab_cache.emplace(path, std::move(p)).first;
+    }
+    if (!cached->second.ok) return nullptr;
+
+    // The prefab resolves its own references among its own objects.
+    LoadContext inner;
+    inner.file = path;
+    inner.errors = &errors_;
+    bool prefab_active = true;
+    GameObject* root = build(cached->second.doc, parent, inner, true, prefab_active, depth + 1);
+    if (!root) return nullptr;
+    inner.roots = {root};
+    inner.resolve_pending();
+
+    if (auto n = j.find("name"); n != j.end() && n->is_string()) root->set_name(n->get<std::string>());
+    ctx.object_path = outer_path.empty() ? root->name() : outer_path + "/" + root->name();
+    const bool active = read_active(j, ctx, prefab_active);
+    apply_object_keys(j, *root, ctx, {"prefab", "name", "active", "components", "children", "overrides"});
+    if (auto c = j.find("components"); c != j.end()) add_components(*c, *root, ctx);
+    if (auto c = j.find("children"); c != j.end()) add_children(*c, *root, ctx, depth);
+    if (auto ov = j.find("overrides"); ov != j.end()) apply_overrides(*ov, *root, ctx);
+    intended_active = active;
+    // Still under inactive file roots here, so this wakes nothing yet.
+    if (!file_root) root->set_active(active);
+    ctx.object_path = outer_path;
+    return root;
+  }
+
+  void apply_overrides(const json& list, GameObject& root, LoadContext& ctx) {
+    if (!list.is_array()) {
+      ctx.field_stack.push_back("overrides");
+      ctx.error("expected an array of overrides");
+      ctx.field_stack.pop_back();
+      return;
+    }
+    const std::string root_path = ctx.object_path;
+    for (const json& ov : list) {
+      if (!ov.is_object()) {
+        ctx.error("an override must be an object");
+        continue;
+      }
+      const std::string sub = ov.value("path", std::string());
+      Transform* t = root.transform().find(sub);
+      ctx.object_path = sub.empty() ? root_path : root_path + "/" + sub;
+      if (!t) {
+        ctx.error("the override names no object of the prefab");
+        ctx.object_path = root_path;
+        continue;
+      }
+      GameObject& target = t->game_object();
+      if (ov.contains("name") && ov["name"].is_string()) target.set_name(ov["name"].get<std::string>());
+      if (ov.contains("active")) target.set_active(read_active(ov, ctx, target.active_self()));
+      apply_object_keys(ov, target, ctx, {"path", "name", "active", "components"});
+      if (auto comps = ov.find("components"); comps != ov.end()) override_components(*comps, target, ctx);
+      ctx.object_path = root_path;
+    }
+  }
+
+  void override_components(const json& comps, GameObject& target, LoadContext& ctx) {
+    if (!comps.is_object()) {
+      ctx.error("\"components\" of an override maps type names to fields");
+      return;
+    }
+    for (auto it = comps.begin(); it != comps.end(); ++it) {
+      std::string type = it.key();
+      size_t index = 0;
+      if (auto b = type.find('['); b != std::string::npos && type.back() == ']') {
+        index = size_t(std::atoi(type.c_str() + b + 1));
+        type = type.substr(0, b);
+      }
+      ctx.component = it.key();
+      Component* found = nullptr;
+      size_t seen = 0;
+      for (const auto& c : target.components())
+        if (c->type_name() == type && seen++ == index) {
+          found = c.get();
+          break;
+        }
+      if (!found) {
+        ctx.error("the object has no such component");
+      } else {
+        const ComponentType* t = find_component_type(type);
+        if (it->is_object() && it->contains("enabled") && (*it)["enabled"].is_boolean())
+          found->set_enabled((*it)["enabled"].get<bool>());
+        t->load(*found, *it, ctx);
+      }
+      ctx.component.clear();
+    }
+  }
+
+  World& world_;
+  std::vector<std::string>& errors_;
+};
+
+LoadResult load_document(const json& doc, const std::string& label, std::vector<std::string> errors) {
+  LoadResult result;
+  World& world = Runtime::current().world();
+  Builder builder(world, errors);
+  LoadContext ctx;
+  ctx.file = label;
+  ctx.errors = &errors;
+  std::vector<std::pair<GameObject*, bool>> roots;
+  const json* objects = nullptr;
+  if (doc.is_object() && doc.contains("objects")) objects = &doc["objects"];
+  if (!objects || !objects->is_array()) {
+    errors.push_back(label + ": a scene file needs an \"objects\" array");
+  } else {
+    for (const json& o : *objects) {
+      bool active = true;
+      if (GameObject* made = builder.build(o, nullptr, ctx, true, active, 0)) roots.emplace_back(made, active);
+    }
+  }
+  for (auto& [o, a] : roots) ctx.roots.push_back(o);
+  ctx.resolve_pending();
+  // Wake the scene in file order now that every reference is in place.
+  for (auto& [o, a] : roots) {
+    Handle<GameObject> h(o);
+    if (a && h) o->set_active(true);
+    if (h) result.roots.push_back(o);
+  }
+  for (const std::string& e : errors) log::error(e);
+  result.errors = std::move(errors);
+  result.ok = result.errors.empty();
+  return result;
+}
+
+}  // namespace
+
+LoadResult load_scene_text(const std::string& text, const std::string& label) {
+  std::vector<std::string> errors;
+  Parsed p = parse(text, label, errors);
+  if (!p.ok) {
+    for (const std::string& e : errors) log::error(e);
+    return LoadResult{false, errors, {}};
+  }
+  return load_document(p.doc, label, std::move(errors));
+}
+
+LoadResult load_scene_file(const std::string& path) {
+  bool ok = false;
+  const std::string text = read_file(path, ok);
+  if (!ok) {
+    const std::string e = path + ": the scene file cannot be read";
+    log::error(e);
+    return LoadResult{false, {e}, {}};
+  }
+  return load_scene_text(text, path);
+}
+
+GameObject* instantiate_prefab(const std::string& name, Transform* parent, LoadResult* result) {
+  std::vector<std::string> errors;
+  World& world = Runtime::current().world();
+  Builder builder(world, errors);
+  LoadContext ctx;
+  ctx.file = "(instantiate)";
+  ctx.errors = &errors;
+  bool active = true;
+  GameObject* root = builder.build(json{{"prefab", name}}, parent, ctx, true, active, 0);
+  if (root && active) root->set_active(true);
+  for (const std::string& e : errors) log::error(e);
+  if (result) {
+    result->ok = errors.empty();
+    result->errors = errors;
+    result->roots = root ? std::vector<GameObject*>{root} : std::vector<GameObject*>{};
+  }
+  return root;
+}
+
+void dump_object(const GameObject& object, json& out) {
+  out["path"] = object.path();
+  out["active"] = object.active_in_hierarchy();
+  out["active_self"] = object.active_self();
+  out["tag"] = object.tag();
+  out["position"] = reflect::write(object.transform().position());
+  out["euler_angles"] = reflect::write(object.transform().euler_angles());
+  json comps = json::array();
+  for (size_t i = 1; i < object.components().size(); ++i) {
+    const Component& c = *object.components()[i];
+    json entry = json::object();
+    entry["type"] = c.type_name().empty() ? std::string(typeid(c).name()) : c.type_name();
+    entry["enabled"] = c.enabled();
+    json fields = json::object();
+    dump_component(c, fields);
+    entry["fields"] = std::move(fields);
+    comps.push_back(std::move(entry));
+  }
+  out["components"] = std::move(comps);
+}
+
+}  // namespace engine

@@ -1,0 +1,536 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <exception>
+#include <unordered_set>
+
+#include "engine/core/log.h"
+#include "engine/core/reflect.h"
+#include "engine/core/scene_loader.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+namespace detail {
+Clock& clock() {
+  static Clock c;
+  return c;
+}
+}  // namespace detail
+
+struct World::Invoke {
+  Handle<Behaviour> owner;
+  std::string name;
+  double due;
+  float rate;  // seconds between repeats; negative for a single call
+  std::function<void()> call;
+  uint64_t seq;
+  bool cancelled = false;
+};
+
+struct World::RoutineEntry {
+  RoutineId id;
+  Handle<Behaviour> owner;
+  Routine::Handle handle;
+  RoutineId parent = 0;  // the routine awaiting this one
+  int64_t resumed_frame = -1;
+  bool done = false;
+};
+
+namespace {
+World* g_world = nullptr;
+// The routine being resumed, so a co_await on a child routine knows its parent.
+World::RoutineEntry* g_running_routine = nullptr;
+
+void for_subtree(GameObject& o, const std::function<void(GameObject&)>& f) {
+  f(o);
+  // Copy: callbacks may reparent or create children.
+  const std::vector<Transform*> children = o.transform().children();
+  for (Transform* c : children) for_subtree(c->game_object(), f);
+}
+}  // namespace
+
+World* current_world() { return g_world; }
+
+World::World() {
+  g_world = this;
+  active_scene_ = std::make_unique<Scene>("", -1);
+  kept_scene_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+}
+
+World::~World() {
+  tearing_down_ = true;
+  // Lifecycle ends in order: every live component hears on_disable, then on_destroy.
+  for (GameObject* root : roots()) destroy_tree(*root);
+  routines_.clear();
+  invokes_.clear();
+  objects_.clear();
+  if (g_world == this) g_world = nullptr;
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* World::create_object(std::string name, Transform* parent, bool active) {
+  auto owned = std::unique_ptr<GameObject>(new GameObject());
+  GameObject* o = owned.get();
+  o->name_ = std::move(name);
+  o->active_ = active;
+  o->scene_ = parent ? parent->game_object().scene() : active_scene_.get();
+  auto t = std::unique_ptr<Transform>(new Transform());
+  o->transform_ = t.get();
+  t->game_object_ = o;
+  t->awoken_ = true;
+  t->live_ = true;
+  o->components_.push_back(std::move(t));
+  objects_.push_back(std::move(owned));
+  if (parent) {
+    o->transform_->parent_ = parent;
+    parent->children_.push_back(o->transform_);
+  }
+  structure_changed_ = true;
+  return o;
+}
+
+std::vector<GameObject*> World::roots() const {
+  std::vector<GameObject*> out;
+  for (const auto& o : objects_)
+    if (!o->transform_->parent_) out.push_back(o.get());
+  return out;
+}
+
+void World::for_each_live_behaviour(const std::function<void(Behaviour&)>& f) {
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->live_ && b->started_) f(*b);
+  }
+}
+
+void World::on_component_attached(Component& c) {
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+  refresh_component(c);
+}
+
+void World::awake_component(Component& c) {
+  c.awoken_ = true;
+  c.awake();
+}
+
+void World::refresh_component(Component& c) {
+  if (c.destroyed_ || tearing_down_) return;
+  GameObject& o = *c.game_object_;
+  const bool object_active = o.active_in_hierarchy();
+  if (object_active && !c.awoken_) {
+    awake_component(c);
+    if (c.destroyed_) return;
+  }
+  const bool want = object_active && c.enabled_ && c.awoken_ && !o.destroy_pending_;
+  if (want && !c.live_) {
+    c.live_ = true;
+    c.on_enable();
+    if (!c.started_ && !c.start_pending_) {
+      c.start_pending_ = true;
+      pending_start_.push_back(Handle<Component>(&c));
+    }
+  } else if (!want && c.live_) {
+    c.live_ = false;
+    c.on_disable();
+  }
+}
+
+void World::refresh_activity(GameObject& root) {
+  for_subtree(root, [&](GameObject& o) {
+    // Index loop: awake may add components.
+    for (size_t i = 0; i < o.components_.size(); ++i) refresh_component(*o.components_[i]);
+    if (!o.active_in_hierarchy())
+      for (auto& c : o.components_)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) stop_routines(*b);
+  });
+}
+
+void World::destroy(Object* target, bool is_component, float delay) {
+  if (!target) return;
+  if (!is_component) {
+    auto* o = static_cast<GameObject*>(target);
+    if (delay <= 0.0f) o->destroy_pending_ = true;
+  }
+  doomed_.push_back({Handle<Object>(target), is_component, detail::clock().time + std::max(0.0f, delay)});
+}
+
+void World::release_component(Component& c) {
+  if (c.live_) {
+    c.live_ = false;
+    c.on_disable();
+  }
+  if (c.awoken_ && !c.destroyed_) {
+    c.destroyed_ = true;
+    c.on_destroy();
+  }
+  c.destroyed_ = true;
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    stop_routines(*b);
+    cancel_invokes(*b, {}, true);
+    auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
+    if (it != behaviours_.end()) *it = nullptr;
+  }
+}
+
+void World::destroy_tree(GameObject& object) {
+  std::vector<GameObject*> doomed;
+  for_subtree(object, [&](GameObject& o) { doomed.push_back(&o); });
+  for (GameObject* o : doomed) {
+    o->destroy_pending_ = true;
+    for (size_t i = o->components_.size(); i-- > 1;) release_component(*o->components_[i]);
+  }
+}
+
+void World::destroy_now(GameObject* object) {
+  if (!object) return;
+  Handle<GameObject> alive(object);
+  destroy_tree(*object);
+  if (!alive) return;  // an on_destroy destroyed it first
+  std::unordered_set<GameObject*> doomed;
+  for_subtree(*object, [&](GameObject& o) { doomed.insert(&o); });
+  if (Transform* p = object->transform_->parent_) {
+    auto& siblings = p->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), object->transform_), siblings.end());
+    object->transform_->parent_ = nullptr;
+  }
+  // Move the doomed objects out first: their destructors must not run while
+  // objects_ is being rearranged.
+  std::vector<std::unique_ptr<GameObject>> graveyard;
+  auto keep = std::stable_partition(objects_.begin(), objects_.end(),
+                                    [&](const auto& o) { return !doomed.count(o.get()); });
+  std::move(keep, objects_.end(), std::back_inserter(graveyard));
+  objects_.erase(keep, objects_.end());
+  for (auto& o : graveyard) o->transform_->children_.clear();
+  graveyard.clear();
+  structure_changed_ = true;
+}
+
+void World::destroy_now(Component* component) {
+  if (!component) return;
+  GameObject& o = *component->game_object_;
+  if (component == o.transform_) {
+    log::error("Destroying the Transform of '" + o.name_ + "' is not allowed; destroy the object instead.");
+    return;
+  }
+  release_component(*component);
+  auto& list = o.components_;
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == component; });
+  if (it != list.end()) {
+    std::unique_ptr<Component> gone = std::move(*it);
+    list.erase(it);
+  }
+}
+
+void World::keep_across_loads(GameObject* object) {
+  if (!object) return;
+  GameObject* root = &object->transform_->root()->game_object();
+  if (root != object)
+    log::warning("dont_destroy_on_load on '" + object->name_ + "', which is not a root object: keeping its root '" +
+                 root->name_ + "'");
+  for_subtree(*root, [&](GameObject& o) { o.scene_ = kept_scene_.get(); });
+}
+
+GameObject* World::clone(const GameObject& original, Transform* parent, const Vec3* position,
+                         const Quat* rotation) {
+  RemapTable remap;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+  std::function<GameObject*(const GameObject&, Transform*, bool)> copy =
+      [&](const GameObject& src, Transform* into, bool is_root) -> GameObject* {
+    GameObject* dst = create_object(is_root ? src.name_ + "(Clone)" : src.name_, into, is_root ? false : src.active_);
+    dst->tag_ = src.tag_;
+    dst->static_ = src.static_;
+    dst->layer_ = src.layer_;
+    Transform& t = *dst->transform_;
+    t.local_position_ = src.transform_->local_position_;
+    t.local_rotation_ = src.transform_->local_rotation_;
+    t.local_scale_ = src.transform_->local_scale_;
+    remap[&src] = dst;
+    remap[src.transform_] = dst->transform_;
+    for (size_t i = 1; i < src.components_.size(); ++i) {
+      const Component& sc = *src.components_[i];
+      const ComponentType* type = find_component_type(std::type_index(typeid(sc)));
+      if (!type) {
+        log::error("Cannot copy component of '" + src.path() + "': its type is not registered");
+        continue;
+      }
+      std::unique_ptr<Component> dc = type->create();
+      dc->type_name_ = sc.type_name_;
+      dc->enabled_ = sc.enabled_;
+      dc->game_object_ = dst;
+      Component* raw = dc.get();
+      dst->components_.push_back(std::move(dc));
+      if (auto* b = dynamic_cast<Behaviour*>(raw)) behaviours_.push_back(b);
+      remap[&sc] = raw;
+      pairs.emplace_back(&sc, raw);
+    }
+    for (Transform* child : src.transform_->children_) copy(child->game_object(), dst->transform_, false);
+    return dst;
+  };
+  GameObject* root = copy(original, parent, true);
+  if (position) root->transform_->set_position(*position);
+  if (rotation) root->transform_->set_rotation(*rotation);
+  for (auto& [src, dst] : pairs) find_component_type(std::type_index(typeid(*src)))->clone(*src, *dst, remap);
+  if (original.active_) {
+    root->active_ = true;
+    refresh_activity(*root);
+  }
+  return root;
+}
+
+// ---------------------------------------------------------------- frame stages
+
+void World::run_pending_starts() {
+  for (size_t i = 0; i < pending_start_.size(); ++i) {
+    Component* c = pending_start_[i].get();
+    if (!c) continue;
+    c->start_pending_ = false;
+    if (c->started_ || !c->live_) continue;
+    c->started_ = true;
+    c->start();
+  }
+  pending_start_.clear();
+}
+
+namespace {
+template <class F>
+void each_started(std::vector<Behaviour*>& list, F f) {
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = list[i];
+    if (b && b->is_active_and_enabled() && ComponentAccess::started(*b)) f(*b);
+  }
+}
+}  // namespace
+
+void World::fixed_updates() {
+  each_started(behaviours_, [](Behaviour& b) { b.fixed_update(); });
+}
+void World::updates() {
+  each_started(behaviours_, [](Behaviour& b) { b.update(); });
+}
+void World::late_updates() {
+  each_started(behaviours_, [](Behaviour& b) { b.late_update(); });
+}
+
+bool World::resume(RoutineEntry& r) {
+  RoutineEntry* outer = g_running_routine;
+  g_running_routine = &r;
+  r.resumed_frame = detail::clock().frame_count;
+  r.handle.promise().wait = {};
+  r.handle.resume();
+  g_running_routine = outer;
+  if (!r.handle.done()) return false;
+  r.done = true;
+  r.handle.destroy();
+  r.handle = {};
+  if (r.parent) {
+    for (auto& p : routines_)
+      if (p->id == r.parent && !p->done && p->owner) {
+        resume(*p);
+        break;
+      }
+  }
+  return true;
+}
+
+void World::run_scheduler() {
+  const detail::Clock& c = detail::clock();
+  // Routines first, in the order they were started; ones started during this
+  // pass wait for the next frame.
+  const size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    RoutineEntry& r = *routines_[i];
+    if (r.done) continue;
+    if (!r.owner) {
+      r.done = true;
+      continue;
+    }
+    if (r.resumed_frame >= c.frame_count) continue;
+    const RoutineWait& w = r.handle.promise().wait;
+    bool due = false;
+    switch (w.kind) {
+      case WaitKind::none:
+      case WaitKind::frame: due = true; break;
+      case WaitKind::game_time: due = c.time >= w.until; break;
+      case WaitKind::real_time: due = c.unscaled_time >= w.until; break;
+      case WaitKind::until: due = !w.condition || w.condition(); break;
+      case WaitKind::child: due = false; break;
+    }
+    if (due) resume(r);
+  }
+  std::erase_if(routines_, [](const auto& r) {
+    if (!r->done) return false;
+    if (r->handle) r->handle.destroy();
+    return true;
+  });
+
+  // Delayed calls that are due, earliest first.
+  std::vector<Invoke*> due;
+  for (auto& inv : invokes_)
+    if (!inv->cancelled && inv->due <= c.time + 1e-9) due.push_back(inv.get());
+  std::sort(due.begin(), due.end(),
+            [](const Invoke* a, const Invoke* b) { return a->due != b->due ? a->due < b->due : a->seq < b->seq; });
+  // Copy the calls out: a call may cancel or add delayed calls.
+  struct Fire {
+    Handle<Behaviour> owner;
+    std::function<void()> call;
+  };
+  std::vector<Fire> fire;
+  for (Invoke* inv : due) {
+    if (!inv->owner) {
+      inv->cancelled = true;
+      continue;
+    }
+    fire.push_back({inv->owner, inv->call});
+    if (inv->rate > 0.0f) inv->due += inv->rate;
+    else inv->cancelled = true;
+  }
+  std::erase_if(invokes_, [](const auto& inv) { return inv->cancelled; });
+  for (auto& f : fire)
+    if (f.owner) f.call();
+}
+
+void World::process_destruction() {
+  const double now = detail::clock().time;
+  for (size_t i = 0; i < doomed_.size(); ++i) {
+    if (doomed_[i].due > now + 1e-9) continue;
+    Doomed d = doomed_[i];
+    doomed_[i].target.reset();
+    Object* target = d.target.get();
+    if (!target) continue;
+    if (d.is_component) destroy_now(static_cast<Component*>(target));
+    else destroy_now(static_cast<GameObject*>(target));
+  }
+  std::erase_if(doomed_, [](const Doomed& d) { return !d.target.is_set() || !d.target; });
+
+  if (load_request_) {
+    std::string name = *load_request_;
+    load_request_.reset();
+    async_requests_.clear();
+    switch_scene(name);
+    return;
+  }
+  for (size_t i = 0; i < async_requests_.size(); ++i) {
+    AsyncRequest& a = async_requests_[i];
+    if (++a.frames == 1) {
+      a.op->progress = 0.9f;
+      continue;
+    }
+    std::shared_ptr<AsyncLoad> op = a.op;
+    std::string name = a.name;
+    async_requests_.erase(async_requests_.begin() + long(i));
+    switch_scene(name);
+    op->progress = 1.0f;
+    op->is_done = true;
+    return;
+  }
+}
+
+// ---------------------------------------------------------------- scheduler
+
+void World::add_invoke(Behaviour& owner, std::string name, float delay, float rate,
+                       std::function<void()> call) {
+  auto inv = std::make_unique<Invoke>();
+  inv->owner = Handle<Behaviour>(&owner);
+  inv->name = std::move(name);
+  inv->due = detail::clock().time + std::max(0.0f, delay);
+  inv->rate = rate;
+  inv->call = std::move(call);
+  inv->seq = next_invoke_seq_++;
+  invokes_.push_back(std::move(inv));
+}
+
+void World::cancel_invokes(const Behaviour& owner, std::string_view name, bool all) {
+  for (auto& inv : invokes_)
+    if (inv->owner == &owner && (all || inv->name == name)) inv->cancelled = true;
+}
+
+bool World::has_invoke(const Behaviour& owner, std::string_view name, bool any) const {
+  for (const auto& inv : invokes_)
+    if (!inv->cancelled && inv->owner == &owner && (any || inv->name == name)) return true;
+  return false;
+}
+
+RoutineId World::start_routine(Behaviour& owner, Routine routine) {
+  if (!routine.valid()) return 0;
+  if (!owner.game_object().active_in_hierarchy()) {
+    log::warning("A routine cannot start on '" + owner.game_object().path() + "': the object is inactive");
+    return 0;
+  }
+  auto e = std::make_unique<RoutineEntry>();
+  e->id = next_routine_id_++;
+  e->owner = Handle<Behaviour>(&owner);
+  e->handle = routine.release();
+  RoutineEntry& ref = *e;
+  routines_.push_back(std::move(e));
+  const RoutineId id = ref.id;
+  resume(ref);  // `ref` stays valid: entries are heap-allocated
+  return id;
+}
+
+RoutineId World::start_child_routine(Routine::Handle child, uint64_t) {
+  RoutineEntry* parent = g_running_routine;
+  auto e = std::make_unique<RoutineEntry>();
+  e->id = next_routine_id_++;
+  e->owner = parent ? parent->owner : Handle<Behaviour>();
+  e->parent = parent ? parent->id : 0;
+  e->handle = child;
+  RoutineEntry& ref = *e;
+  routines_.push_back(std::move(e));
+  const RoutineId id = ref.id;
+  // The child's first step runs now; the parent is suspended on it meanwhile.
+  if (parent) parent->handle.promise().wait = RoutineWait{WaitKind::child, 0.0, id, {}};
+  RoutineId saved_parent = ref.parent;
+  ref.parent = 0;  // do not resume the parent from inside its own await_suspend
+  const bool finished = resume(ref);
+  if (!finished) ref.parent = saved_parent;
+  return finished ? 0 : id;
+}
+
+void World::stop_routine(const Behaviour& owner, RoutineId id) {
+  for (auto& r : routines_)
+    if (r->owner == &owner && r->id == id) r->done = true;
+}
+
+void World::stop_routines(const Behaviour& owner) {
+  for (auto& r : routines_)
+    if (r->owner == &owner) r->done = true;
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::request_load(std::string name) { load_request_ = std::move(name); }
+
+std::shared_ptr<const AsyncLoad> World::request_async_load(std::string name) {
+  auto op = std::make_shared<AsyncLoad>();
+  async_requests_.push_back({std::move(name), op, 0});
+  return op;
+}
+
+void World::reset_active_scene(std::string name, int build_index) {
+  active_scene_ = std::make_unique<Scene>(std::move(name), build_index);
+}
+
+void World::switch_scene(const std::string& name) {
+  const std::string file = scenes_dir + "/" + name + ".json";
+  if (on_scene_unloading) on_scene_unloading();
+  for (GameObject* root : roots())
+    if (root->scene_ != kept_scene_.get()) destroy_now(root);
+  doomed_.clear();
+  const auto it = std::find(scene_list.begin(), scene_list.end(), name);
+  const int index = it == scene_list.end() ? -1 : int(it - scene_list.begin());
+  Scene* old = active_scene_.get();
+  auto fresh = std::make_unique<Scene>(name, index);
+  // Survivors that still point at the old scene object (none should) move to the new one.
+  for (auto& o : objects_)
+    if (o->scene_ == old) o->scene_ = fresh.get();
+  active_scene_ = std::move(fresh);
+  level_load_time = detail::clock().time;
+  load_scene_file(file);
+  if (on_scene_loaded) on_scene_loaded();
+}
+
+}  // namespace engine

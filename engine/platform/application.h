@@ -1,0 +1,27 @@
+#pragma once
+// Application services the game asks for: quitting, opening an address, the
+// screen-sleep setting, the graphics quality level and the platform's identity.
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+struct Application {
+  static void quit();
+  // Opens an https:// address with the desktop's opener; anything else is refused
+  // and logged. Headless runs log the address and open nothing.
+  static bool open_url(std::string_view url);
+  static void set_keep_screen_awake(bool on);
+  static bool keep_screen_awake();
+  // 0 (fastest) … 5 (best); values outside are limited.
+  static void set_quality_level(int level);
+  static int quality_level();
+  static constexpr int kQualityLevels = 6;
+  static bool is_android();
+  // Resets the settings above to their start values (a fresh runtime does this).
+  static void reset();
+  // The last address open_url accepted (for tests and the headless report).
+  static const std::string& last_opened_url();
+};
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+// The key-value preference store: ints, floats and strings by key, kept in one
+// JSON file ($XDG_DATA_HOME/stuntbike/prefs.json, or the path the runtime is
+// given). flush() and a clean exit replace the file atomically (write a
+// temporary, sync, rename), so a crash leaves the old or the new file, never a
+// broken one. A damaged file is moved aside, reported once, and the store
+// starts empty.
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "engine/core/system.h"
+
+namespace engine {
+
+class PreferenceStore : public System {
+ public:
+  PreferenceStore();  // the current runtime's path
+  explicit PreferenceStore(std::string path);
+  ~PreferenceStore() override;  // flushes
+
+  // The store of the current runtime, made on first use.
+  static PreferenceStore& get();
+
+  bool has_key(std::string_view key) const;
+  // A key holding another kind of value reads as the fallback.
+  int get_int(std::string_view key, int fallback = 0) const;
+  float get_float(std::string_view key, float fallback = 0.0f) const;
+  std::string get_string(std::string_view key, std::string_view fallback = {}) const;
+  void set_int(std::string_view key, int value);
+  void set_float(std::string_view key, float value);
+  void set_string(std::string_view key, std::string_view value);
+  void delete_key(std::string_view key);
+  void delete_all();
+  // Writes the file now; false (and a logged error) when it cannot be written.
+  bool flush();
+
+  const std::string& path() const { return path_; }
+  size_t size() const { return values_.size(); }
+
+  // Where a test may stop a write half-way to stand for a crash.
+  enum class FaultPoint { none, after_partial_temp, before_rename };
+  void inject_fault_for_tests(FaultPoint p) { fault_ = p; }
+
+  // The default folder for the game's files: $XDG_DATA_HOME/stuntbike, or ~/.local/share/stuntbike.
+  static std::string default_data_dir();
+
+ private:
+  void load();
+  using Value = std::variant<int, float, std::string>;
+  std::string path_;
+  std::map<std::string, Value, std::less<>> values_;
+  bool dirty_ = false;
+  FaultPoint fault_ = FaultPoint::none;
+};
+
+// Replaces `path` with `content` atomically; false with `error` filled on failure.
+bool write_file_atomically(const std::string& path, const std::string& content, std::string& error);
+// Moves a damaged file aside (path + ".damaged-<n>") and returns where it went.
+std::string set_file_aside(const std::string& path);
+
+}  // namespace engine
