@@ -117,6 +117,7 @@ void Runtime::run_frames(int frames) {
 
 void Runtime::step_frame(float real_dt) {
   detail::Clock& c = detail::clock();
+  c.in_frame = true;
   real_dt = std::max(0.0f, real_dt);
   c.unscaled_delta_time = real_dt;
   c.unscaled_time += real_dt;
@@ -156,6 +157,7 @@ void Runtime::step_frame(float real_dt) {
   world_->process_destruction();
   for (auto& [t, s] : systems_) s->end_frame();
   ++c.frame_count;
+  c.in_frame = false;
 }
 
 }  // namespace engine

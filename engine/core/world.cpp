@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <unordered_set>
 
 #include "engine/core/log.h"
@@ -318,7 +319,9 @@ void World::late_updates() {
 bool World::resume(RoutineEntry& r) {
   RoutineEntry* outer = g_running_routine;
   g_running_routine = &r;
-  r.resumed_frame = detail::clock().frame_count;
+  // Between frames, the coming frame is the next one.
+  const detail::Clock& c = detail::clock();
+  r.resumed_frame = c.in_frame ? c.frame_count : c.frame_count - 1;
   r.handle.promise().wait = {};
   r.handle.resume();
   g_running_routine = outer;
@@ -516,6 +519,11 @@ void World::reset_active_scene(std::string name, int build_index) {
 
 void World::switch_scene(const std::string& name) {
   const std::string file = scenes_dir + "/" + name + ".json";
+  if (!std::filesystem::is_regular_file(file)) {
+    // Keep playing the current scene rather than dropping into an empty one.
+    log::error("Scene '" + name + "' cannot be loaded: no file " + file);
+    return;
+  }
   if (on_scene_unloading) on_scene_unloading();
   for (GameObject* root : roots())
     if (root->scene_ != kept_scene_.get()) destroy_now(root);

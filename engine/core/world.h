@@ -128,6 +128,7 @@ struct Clock {
   double accumulator = 0.0;
   int64_t frame_count = 0;
   bool in_fixed_step = false;
+  bool in_frame = false;  // between the start and the end of step_frame
 };
 Clock& clock();
 }  // namespace detail
