@@ -76,8 +76,7 @@ int run_game(const Options& options) {
   ro.frame_dt = options.dt;
   ro.assets_dir = options.assets_dir;
   ro.prefs_path = options.prefs_path;
-  if (!options.headless)
-    engine::log::info("No window support in this build: running headless");
+  if (!options.headless) engine::log::info("No window support in this build: running headless");
 
   engine::Runtime runtime(ro);
   runtime.system<engine::PreferenceStore>();

@@ -61,24 +61,37 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       return true;
     };
     std::string v;
-    if (a == "--headless") o.headless = true;
-    else if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--fullscreen") o.fullscreen = true;
-    else if (a == "--no-videos") o.no_videos = true;
-    else if (a == "--no-host") o.no_host = true;
-    else if (a == "--test-mode") o.test_mode = true;
-    else if (a == "--scene") { if (!value(o.scene)) return std::nullopt; }
-    else if (a == "--input") { if (!value(o.input_file)) return std::nullopt; }
-    else if (a == "--report") { if (!value(o.report_file)) return std::nullopt; }
-    else if (a == "--prefs") { if (!value(o.prefs_path)) return std::nullopt; }
-    else if (a == "--assets") { if (!value(o.assets_dir)) return std::nullopt; }
-    else if (a == "--screenshot") { if (!value(o.screenshot)) return std::nullopt; }
-    else if (a == "--dump") {
+    if (a == "--headless")
+      o.headless = true;
+    else if (a == "--help" || a == "-h")
+      o.help = true;
+    else if (a == "--fullscreen")
+      o.fullscreen = true;
+    else if (a == "--no-videos")
+      o.no_videos = true;
+    else if (a == "--no-host")
+      o.no_host = true;
+    else if (a == "--test-mode")
+      o.test_mode = true;
+    else if (a == "--scene") {
+      if (!value(o.scene)) return std::nullopt;
+    } else if (a == "--input") {
+      if (!value(o.input_file)) return std::nullopt;
+    } else if (a == "--report") {
+      if (!value(o.report_file)) return std::nullopt;
+    } else if (a == "--prefs") {
+      if (!value(o.prefs_path)) return std::nullopt;
+    } else if (a == "--assets") {
+      if (!value(o.assets_dir)) return std::nullopt;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == "--dump") {
       if (!value(v)) return std::nullopt;
       o.dumps.push_back(v);
     } else if (a == "--frames") {
       if (!value(v)) return std::nullopt;
-      if (!to_int(v, o.frames) || o.frames < 0) return error = "--frames needs a whole number", std::nullopt;
+      if (!to_int(v, o.frames) || o.frames < 0)
+        return error = "--frames needs a whole number", std::nullopt;
     } else if (a == "--dt") {
       if (!value(v)) return std::nullopt;
       if (!to_float(v, o.dt) || o.dt <= 0.0f || o.dt > 1.0f)
@@ -86,8 +99,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     } else if (a == "--size") {
       if (!value(v)) return std::nullopt;
       const auto x = v.find('x');
-      if (x == std::string::npos || !to_int(v.substr(0, x), o.width) || !to_int(v.substr(x + 1), o.height) ||
-          o.width < 64 || o.height < 64)
+      if (x == std::string::npos || !to_int(v.substr(0, x), o.width) ||
+          !to_int(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64)
         return error = "--size needs WIDTHxHEIGHT", std::nullopt;
     } else if (a == "--channel") {
       if (!value(v)) return std::nullopt;

@@ -7,13 +7,13 @@
 namespace app {
 
 struct Options {
-  bool headless = false;   // no window, fixed frame time
+  bool headless = false;  // no window, fixed frame time
   bool help = false;
-  std::string scene;       // start scene; empty: the first of the scene list
-  int frames = -1;         // stop after this many frames (-1: run until quit)
-  float dt = 1.0f / 60.0f; // seconds per headless frame
-  std::string input_file;  // scripted input
-  std::string report_file; // JSON report written at the end
+  std::string scene;               // start scene; empty: the first of the scene list
+  int frames = -1;                 // stop after this many frames (-1: run until quit)
+  float dt = 1.0f / 60.0f;         // seconds per headless frame
+  std::string input_file;          // scripted input
+  std::string report_file;         // JSON report written at the end
   std::vector<std::string> dumps;  // object paths whose state goes into the report
   std::string prefs_path;
   std::string assets_dir;

@@ -17,9 +17,12 @@ std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>>& cache
 }
 }  // namespace
 
-void Assets::register_loader_impl(std::type_index type, Loader loader) { loaders()[type] = std::move(loader); }
+void Assets::register_loader_impl(std::type_index type, Loader loader) {
+  loaders()[type] = std::move(loader);
+}
 
-std::shared_ptr<Asset> Assets::load_impl(std::type_index type, const std::string& name, std::string* error) {
+std::shared_ptr<Asset> Assets::load_impl(std::type_index type, const std::string& name,
+                                         std::string* error) {
   auto key = std::make_pair(type, name);
   if (auto it = cache().find(key); it != cache().end()) return it->second;
   auto l = loaders().find(type);

@@ -24,10 +24,11 @@ struct Assets {
   using Loader = std::function<std::shared_ptr<Asset>(const std::string& name, std::string& error)>;
 
   template <class T>
-  static void register_loader(std::function<std::shared_ptr<T>(const std::string&, std::string&)> f) {
-    register_loader_impl(typeid(T), [f](const std::string& n, std::string& e) -> std::shared_ptr<Asset> {
-      return f(n, e);
-    });
+  static void register_loader(
+      std::function<std::shared_ptr<T>(const std::string&, std::string&)> f) {
+    register_loader_impl(
+        typeid(T),
+        [f](const std::string& n, std::string& e) -> std::shared_ptr<Asset> { return f(n, e); });
   }
   template <class T>
   static std::shared_ptr<T> load(const std::string& name, std::string* error = nullptr) {

@@ -10,15 +10,18 @@
 namespace engine {
 
 void Behaviour::invoke(std::string name, float delay, std::function<void()> call) {
-  if (World* w = current_world()) w->add_invoke(*this, std::move(name), delay, -1.0f, std::move(call));
+  if (World* w = current_world())
+    w->add_invoke(*this, std::move(name), delay, -1.0f, std::move(call));
 }
 
-void Behaviour::invoke_repeating(std::string name, float delay, float rate, std::function<void()> call) {
+void Behaviour::invoke_repeating(std::string name, float delay, float rate,
+                                 std::function<void()> call) {
   if (rate <= 0.0f) {
     log::warning("invoke_repeating '" + name + "' needs a positive rate; calling it once");
     rate = -1.0f;
   }
-  if (World* w = current_world()) w->add_invoke(*this, std::move(name), delay, rate, std::move(call));
+  if (World* w = current_world())
+    w->add_invoke(*this, std::move(name), delay, rate, std::move(call));
 }
 
 void Behaviour::cancel_invoke(std::string_view name) {
@@ -76,7 +79,8 @@ WaitAwaiter wait_seconds(float seconds) {
 }
 
 WaitAwaiter wait_realtime(float seconds) {
-  return WaitAwaiter{RoutineWait{WaitKind::real_time, detail::clock().unscaled_time + seconds, 0, {}}};
+  return WaitAwaiter{
+      RoutineWait{WaitKind::real_time, detail::clock().unscaled_time + seconds, 0, {}}};
 }
 
 WaitAwaiter wait_until(std::function<bool()> condition) {
@@ -85,7 +89,9 @@ WaitAwaiter wait_until(std::function<bool()> condition) {
 
 // ---------------------------------------------------------------- time
 
-float Time::time() { return float(detail::clock().in_fixed_step ? detail::clock().fixed_time : detail::clock().time); }
+float Time::time() {
+  return float(detail::clock().in_fixed_step ? detail::clock().fixed_time : detail::clock().time);
+}
 float Time::delta_time() { return detail::clock().delta_time; }
 float Time::unscaled_time() { return float(detail::clock().unscaled_time); }
 float Time::unscaled_delta_time() { return detail::clock().unscaled_delta_time; }

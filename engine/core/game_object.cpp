@@ -47,7 +47,8 @@ Component* GameObject::attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->game_object_ = this;
   if (!c->type_name_)
-    if (const ComponentType* t = find_component_type(std::type_index(typeid(*c)))) c->type_name_ = &t->name;
+    if (const ComponentType* t = find_component_type(std::type_index(typeid(*c))))
+      c->type_name_ = &t->name;
   components_.push_back(std::move(component));
   world().on_component_attached(*c);
   return c;
@@ -74,7 +75,8 @@ GameObject* GameObject::find(std::string_view name_or_path) {
     return nullptr;
   }
   for (const auto& o : w.objects())
-    if (o->name_ == name_or_path && !o->destroy_pending_ && o->active_in_hierarchy()) return o.get();
+    if (o->name_ == name_or_path && !o->destroy_pending_ && o->active_in_hierarchy())
+      return o.get();
   return nullptr;
 }
 
@@ -100,7 +102,8 @@ GameObject* instantiate(const GameObject& original, Transform* parent) {
   return world().clone(original, parent);
 }
 
-GameObject* instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
+GameObject* instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                        Transform* parent) {
   return world().clone(original, parent, &position, &rotation);
 }
 

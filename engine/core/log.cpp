@@ -21,7 +21,8 @@ const char* level_name(LogLevel level) {
 }
 
 void write(LogLevel level, std::string_view text) {
-  if (g_lines.size() >= kCaptureLimit) g_lines.erase(g_lines.begin(), g_lines.begin() + kCaptureLimit / 10);
+  if (g_lines.size() >= kCaptureLimit)
+    g_lines.erase(g_lines.begin(), g_lines.begin() + kCaptureLimit / 10);
   g_lines.push_back({level, std::string(text)});
   if (g_echo) std::fprintf(stderr, "[%s] %.*s\n", level_name(level), int(text.size()), text.data());
 }

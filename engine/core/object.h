@@ -43,8 +43,7 @@ class Handle {
     }
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Handle(const Handle<U>& other) : Handle(other.get()) {}
+  requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : Handle(other.get()) {}
 
   // The target, or null once it has been destroyed.
   T* get() const {
@@ -58,7 +57,9 @@ class Handle {
 
   // Identity of the target as taken; two handles to one object compare equal
   // even after it is gone.
-  bool operator==(const Handle& o) const { return slot_ == o.slot_ && generation_ == o.generation_; }
+  bool operator==(const Handle& o) const {
+    return slot_ == o.slot_ && generation_ == o.generation_;
+  }
   bool operator==(const T* p) const { return get() == p; }
   bool is_set() const { return slot_ != 0; }
 

@@ -71,7 +71,8 @@ GameObject* LoadContext::find_path(const std::string& path) const {
   for (GameObject* root : roots) {
     if (root->name() != head) continue;
     if (slash == std::string::npos) return root;
-    if (Transform* t = root->transform().find(std::string_view(path).substr(slash + 1))) return &t->game_object();
+    if (Transform* t = root->transform().find(std::string_view(path).substr(slash + 1)))
+      return &t->game_object();
   }
   return nullptr;
 }

@@ -32,9 +32,9 @@ class Object;
 // {ControlMode::simple, "simple"}, {ControlMode::touch, "touch"})
 template <class E>
 struct EnumNames;
-#define ENGINE_ENUM_NAMES(E, ...)                                          \
-  template <>                                                              \
-  struct engine::EnumNames<E> {                                            \
+#define ENGINE_ENUM_NAMES(E, ...)                                         \
+  template <>                                                             \
+  struct engine::EnumNames<E> {                                           \
     static constexpr std::pair<E, const char*> entries[] = {__VA_ARGS__}; \
   }
 

@@ -43,16 +43,26 @@ struct FieldProbe {
 };
 
 template <class T>
-concept Record = requires(T& t, FieldProbe& p) { t.fields(p); };
+concept Record = requires(T& t, FieldProbe& p) {
+  t.fields(p);
+};
 
-template <class T> struct is_handle : std::false_type {};
-template <class T> struct is_handle<Handle<T>> : std::true_type {};
-template <class T> struct is_vector : std::false_type {};
-template <class T> struct is_vector<std::vector<T>> : std::true_type {};
-template <class T> struct is_std_array : std::false_type {};
-template <class T, size_t N> struct is_std_array<std::array<T, N>> : std::true_type {};
-template <class T> struct is_shared : std::false_type {};
-template <class T> struct is_shared<std::shared_ptr<T>> : std::true_type {};
+template <class T>
+struct is_handle : std::false_type {};
+template <class T>
+struct is_handle<Handle<T>> : std::true_type {};
+template <class T>
+struct is_vector : std::false_type {};
+template <class T>
+struct is_vector<std::vector<T>> : std::true_type {};
+template <class T>
+struct is_std_array : std::false_type {};
+template <class T, size_t N>
+struct is_std_array<std::array<T, N>> : std::true_type {};
+template <class T>
+struct is_shared : std::false_type {};
+template <class T>
+struct is_shared<std::shared_ptr<T>> : std::true_type {};
 
 template <class E>
 const char* enum_name(E v) {
@@ -63,13 +73,18 @@ const char* enum_name(E v) {
 
 template <class T>
 std::string type_label() {
-  if constexpr (std::is_same_v<T, GameObject>) return "GameObject";
-  else if (const ComponentType* t = find_component_type(std::type_index(typeid(T)))) return t->name;
-  else return typeid(T).name();
+  if constexpr (std::is_same_v<T, GameObject>)
+    return "GameObject";
+  else if (const ComponentType* t = find_component_type(std::type_index(typeid(T))))
+    return t->name;
+  else
+    return typeid(T).name();
 }
 
-template <class T> void read(const nlohmann::json& j, T& v, LoadContext& ctx);
-template <class T> nlohmann::json write(const T& v);
+template <class T>
+void read(const nlohmann::json& j, T& v, LoadContext& ctx);
+template <class T>
+nlohmann::json write(const T& v);
 
 template <class T>
 void read_vec(const nlohmann::json& j, T& v, LoadContext& ctx, int min_n) {
@@ -127,8 +142,10 @@ void read_record(const nlohmann::json& j, T& rec, LoadContext& ctx,
 template <class T>
 void read(const nlohmann::json& j, T& v, LoadContext& ctx) {
   if constexpr (std::is_same_v<T, bool>) {
-    if (j.is_boolean()) v = j.get<bool>();
-    else ctx.error("expected true or false");
+    if (j.is_boolean())
+      v = j.get<bool>();
+    else
+      ctx.error("expected true or false");
   } else if constexpr (std::is_enum_v<T>) {
     if (j.is_string()) {
       const std::string s = j.get<std::string>();
@@ -138,7 +155,8 @@ void read(const nlohmann::json& j, T& v, LoadContext& ctx) {
           return;
         }
       std::string names;
-      for (const auto& [value, name] : EnumNames<T>::entries) names += std::string(names.empty() ? "" : ", ") + name;
+      for (const auto& [value, name] : EnumNames<T>::entries)
+        names += std::string(names.empty() ? "" : ", ") + name;
       ctx.error("'" + s + "' is not one of " + names);
     } else if (j.is_number_integer()) {
       v = T(j.get<int>());
@@ -146,15 +164,22 @@ void read(const nlohmann::json& j, T& v, LoadContext& ctx) {
       ctx.error("expected a name");
     }
   } else if constexpr (std::is_integral_v<T>) {
-    if (j.is_number_integer()) v = j.get<T>();
-    else if (j.is_number_float() && j.get<double>() == double(int64_t(j.get<double>()))) v = T(j.get<double>());
-    else ctx.error("expected a whole number");
+    if (j.is_number_integer())
+      v = j.get<T>();
+    else if (j.is_number_float() && j.get<double>() == double(int64_t(j.get<double>())))
+      v = T(j.get<double>());
+    else
+      ctx.error("expected a whole number");
   } else if constexpr (std::is_floating_point_v<T>) {
-    if (j.is_number()) v = j.get<T>();
-    else ctx.error("expected a number");
+    if (j.is_number())
+      v = j.get<T>();
+    else
+      ctx.error("expected a number");
   } else if constexpr (std::is_same_v<T, std::string>) {
-    if (j.is_string()) v = j.get<std::string>();
-    else ctx.error("expected a string");
+    if (j.is_string())
+      v = j.get<std::string>();
+    else
+      ctx.error("expected a string");
   } else if constexpr (std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3>) {
     read_vec(j, v, ctx, T::length());
   } else if constexpr (std::is_same_v<T, Vec4>) {
@@ -250,7 +275,8 @@ nlohmann::json write(const T& v) {
     return n ? nlohmann::json(n) : nlohmann::json(int(v));
   } else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
     return nlohmann::json(v);
-  } else if constexpr (std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4>) {
+  } else if constexpr (std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> ||
+                       std::is_same_v<T, Vec4>) {
     nlohmann::json a = nlohmann::json::array();
     for (int i = 0; i < T::length(); ++i) a.push_back(v[i]);
     return a;
@@ -259,8 +285,10 @@ nlohmann::json write(const T& v) {
   } else if constexpr (is_handle<T>::value) {
     auto* t = v.get();
     if (!t) return nullptr;
-    if constexpr (std::is_same_v<std::remove_pointer_t<decltype(t)>, GameObject>) return t->path();
-    else return t->game_object().path();
+    if constexpr (std::is_same_v<std::remove_pointer_t<decltype(t)>, GameObject>)
+      return t->path();
+    else
+      return t->game_object().path();
   } else if constexpr (is_shared<T>::value) {
     return v ? nlohmann::json(v->asset_name()) : nlohmann::json(nullptr);
   } else if constexpr (is_vector<T>::value || is_std_array<T>::value) {

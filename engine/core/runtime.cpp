@@ -52,7 +52,8 @@ Runtime* Runtime::current_or_null() { return g_current; }
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
   assert(!g_current && "only one runtime runs at a time");
   g_current = this;
-  assets_dir_ = options_.assets_dir.empty() ? std::string(STUNTBIKE_ASSETS_DIR) : options_.assets_dir;
+  assets_dir_ =
+      options_.assets_dir.empty() ? std::string(STUNTBIKE_ASSETS_DIR) : options_.assets_dir;
   detail::clock() = detail::Clock{};
   Assets::clear_cache();
   for (auto& r : resets()) r();
@@ -100,7 +101,8 @@ void Runtime::deliver_messages() {
   for (const PostedMessage& m : batch) {
     GameObject* target = GameObject::find(m.object);
     if (!target) {
-      log::warning("Message '" + m.method + "' for '" + m.object + "': no active object has that name");
+      log::warning("Message '" + m.method + "' for '" + m.object +
+                   "': no active object has that name");
       continue;
     }
     std::vector<Handle<Behaviour>> receivers;

@@ -67,13 +67,14 @@ class Builder {
   // Builds one object (or prefab instance) of a file. Roots of a file are built
   // inactive so that nothing wakes before every reference is resolved; their
   // intended flag is returned in `intended_active`.
-  GameObject* build(const json& j, Transform* parent, LoadContext& ctx, bool file_root, bool& intended_active,
-                    int depth) {
+  GameObject* build(const json& j, Transform* parent, LoadContext& ctx, bool file_root,
+                    bool& intended_active, int depth) {
     if (!j.is_object()) {
       ctx.error("an object must be a JSON object");
       return nullptr;
     }
-    if (j.contains("prefab")) return build_instance(j, parent, ctx, file_root, intended_active, depth);
+    if (j.contains("prefab"))
+      return build_instance(j, parent, ctx, file_root, intended_active, depth);
     const std::string name = j.value("name", std::string("GameObject"));
     const std::string outer_path = ctx.object_path;
     ctx.object_path = outer_path.empty() ? name : outer_path + "/" + name;
@@ -107,7 +108,8 @@ class Builder {
     static const char* kKeys[] = {"tag", "static", "layer", "position", "rotation", "scale"};
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& key = it.key();
-      if (std::any_of(handled.begin(), handled.end(), [&](const char* h) { return key == h; })) continue;
+      if (std::any_of(handled.begin(), handled.end(), [&](const char* h) { return key == h; }))
+        continue;
       ctx.field_stack.push_back(key);
       if (key == "tag") {
         std::string tag = o.tag();
@@ -155,7 +157,8 @@ class Builder {
       const ComponentType* t = find_component_type(type);
       if (!t) {
         ctx.component.clear();
-        ctx.error(type.empty() ? "a component without a \"type\"" : "unknown component type '" + type + "'");
+        ctx.error(type.empty() ? "a component without a \"type\""
+                               : "unknown component type '" + type + "'");
         continue;
       }
       std::unique_ptr<Component> made = t->create();
@@ -191,15 +194,18 @@ class Builder {
     };
     if (!j["prefab"].is_string()) return fail("expected the name of a prefab");
     const std::string name = j["prefab"].get<std::string>();
-    if (depth >= kMaxPrefabDepth) return fail("prefab '" + name + "' nests too deep (does it contain itself?)");
+    if (depth >= kMaxPrefabDepth)
+      return fail("prefab '" + name + "' nests too deep (does it contain itself?)");
     const std::string path = prefab_path(name);
     auto cached = prefab_cache.find(path);
     if (cached == prefab_cache.end()) {
       bool ok = false;
       const std::string text = read_file(path, ok);
       Parsed p;
-      if (ok) p = parse(text, path, errors_);
-      else errors_.push_back(ctx.where() + ": prefab '" + name + "' not found at " + path);
+      if (ok)
+        p = parse(text, path, errors_);
+      else
+        errors_.push_back(ctx.where() + ": prefab '" + name + "' not found at " + path);
       cached = prefab_cache.emplace(path, std::move(p)).first;
     }
     if (!cached->second.ok) return nullptr;
@@ -214,10 +220,12 @@ class Builder {
     inner.roots = {root};
     inner.resolve_pending();
 
-    if (auto n = j.find("name"); n != j.end() && n->is_string()) root->set_name(n->get<std::string>());
+    if (auto n = j.find("name"); n != j.end() && n->is_string())
+      root->set_name(n->get<std::string>());
     ctx.object_path = outer_path.empty() ? root->name() : outer_path + "/" + root->name();
     const bool active = read_active(j, ctx, prefab_active);
-    apply_object_keys(j, *root, ctx, {"prefab", "name", "active", "components", "children", "overrides"});
+    apply_object_keys(j, *root, ctx,
+                      {"prefab", "name", "active", "components", "children", "overrides"});
     if (auto c = j.find("components"); c != j.end()) add_components(*c, *root, ctx);
     if (auto c = j.find("children"); c != j.end()) add_children(*c, *root, ctx, depth);
     if (auto ov = j.find("overrides"); ov != j.end()) apply_overrides(*ov, *root, ctx);
@@ -250,10 +258,12 @@ class Builder {
         continue;
       }
       GameObject& target = t->game_object();
-      if (ov.contains("name") && ov["name"].is_string()) target.set_name(ov["name"].get<std::string>());
+      if (ov.contains("name") && ov["name"].is_string())
+        target.set_name(ov["name"].get<std::string>());
       if (ov.contains("active")) target.set_active(read_active(ov, ctx, target.active_self()));
       apply_object_keys(ov, target, ctx, {"path", "name", "active", "components"});
-      if (auto comps = ov.find("components"); comps != ov.end()) override_components(*comps, target, ctx);
+      if (auto comps = ov.find("components"); comps != ov.end())
+        override_components(*comps, target, ctx);
       ctx.object_path = root_path;
     }
   }
@@ -294,7 +304,8 @@ class Builder {
   std::vector<std::string>& errors_;
 };
 
-LoadResult load_document(const json& doc, const std::string& label, std::vector<std::string> errors) {
+LoadResult load_document(const json& doc, const std::string& label,
+                         std::vector<std::string> errors) {
   LoadResult result;
   World& world = Runtime::current().world();
   Builder builder(world, errors);
@@ -309,7 +320,8 @@ LoadResult load_document(const json& doc, const std::string& label, std::vector<
   } else {
     for (const json& o : *objects) {
       bool active = true;
-      if (GameObject* made = builder.build(o, nullptr, ctx, true, active, 0)) roots.emplace_back(made, active);
+      if (GameObject* made = builder.build(o, nullptr, ctx, true, active, 0))
+        roots.emplace_back(made, active);
     }
   }
   for (auto& [o, a] : roots) ctx.roots.push_back(o);

@@ -3,13 +3,14 @@
 //
 // A scene:   { "objects": [ <object>, ... ] }
 // An object: { "name": "Bike", "tag": "Player", "active": true, "static": false, "layer": 0,
-//              "position": [0, 1, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],   (local; Euler z-x-y)
-//              "components": [ { "type": "Rigidbody", "enabled": true, "mass": 180 }, ... ],
+//              "position": [0, 1, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],   (local; Euler
+//              z-x-y) "components": [ { "type": "Rigidbody", "enabled": true, "mass": 180 }, ... ],
 //              "children": [ <object>, ... ] }
 // A prefab file holds one object; an instance of it is
 //            { "prefab": "bike", <any object key>,
 //              "overrides": [ { "path": "Body/Light", "active": false,
-//                               "components": { "Light": { "intensity": 2 }, "AudioSource[1]": {...} } } ] }
+//                               "components": { "Light": { "intensity": 2 }, "AudioSource[1]":
+//                               {...} } } ] }
 // where "components" and "children" of an instance are added to its root, and each override
 // names an object below the instance root by path ("" for the root itself) and changes its
 // object keys or the fields of its components (by type, [n] for the n-th of that type).

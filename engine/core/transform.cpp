@@ -40,8 +40,8 @@ Vec3 Transform::right() const { return rotation() * Vec3{1, 0, 0}; }
 Vec3 Transform::up() const { return rotation() * Vec3{0, 1, 0}; }
 
 glm::mat4 Transform::local_to_world() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
-                    glm::scale(glm::mat4(1.0f), local_scale_);
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) *
+                    glm::mat4_cast(local_rotation_) * glm::scale(glm::mat4(1.0f), local_scale_);
   return parent_ ? parent_->local_to_world() * local : local;
 }
 
@@ -74,14 +74,18 @@ void Transform::translate(Vec3 delta, Space space) {
 
 void Transform::rotate(Vec3 euler_degrees, Space space) {
   const Quat q = euler(euler_degrees);
-  if (space == Space::self) set_local_rotation(local_rotation_ * q);
-  else set_rotation(q * rotation());
+  if (space == Space::self)
+    set_local_rotation(local_rotation_ * q);
+  else
+    set_rotation(q * rotation());
 }
 
 void Transform::rotate(Vec3 axis, float degrees, Space space) {
   const Quat q = angle_axis(degrees, axis);
-  if (space == Space::self) set_local_rotation(local_rotation_ * q);
-  else set_rotation(q * rotation());
+  if (space == Space::self)
+    set_local_rotation(local_rotation_ * q);
+  else
+    set_rotation(q * rotation());
 }
 
 void Transform::look_at(Vec3 target, Vec3 world_up) {

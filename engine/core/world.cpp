@@ -155,7 +155,8 @@ void World::destroy(Object* target, bool is_component, float delay) {
     auto* o = static_cast<GameObject*>(target);
     if (delay <= 0.0f) o->destroy_pending_ = true;
   }
-  doomed_.push_back({Handle<Object>(target), is_component, detail::clock().time + std::max(0.0f, delay)});
+  doomed_.push_back(
+      {Handle<Object>(target), is_component, detail::clock().time + std::max(0.0f, delay)});
 }
 
 void World::release_component(Component& c) {
@@ -194,7 +195,8 @@ void World::destroy_now(GameObject* object) {
   for_subtree(*object, [&](GameObject& o) { doomed.insert(&o); });
   if (Transform* p = object->transform_->parent_) {
     auto& siblings = p->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), object->transform_), siblings.end());
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), object->transform_),
+                   siblings.end());
     object->transform_->parent_ = nullptr;
   }
   // Move the doomed objects out first: their destructors must not run while
@@ -213,12 +215,14 @@ void World::destroy_now(Component* component) {
   if (!component) return;
   GameObject& o = *component->game_object_;
   if (component == o.transform_) {
-    log::error("Destroying the Transform of '" + o.name_ + "' is not allowed; destroy the object instead.");
+    log::error("Destroying the Transform of '" + o.name_ +
+               "' is not allowed; destroy the object instead.");
     return;
   }
   release_component(*component);
   auto& list = o.components_;
-  auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == component; });
+  auto it =
+      std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == component; });
   if (it != list.end()) {
     std::unique_ptr<Component> gone = std::move(*it);
     list.erase(it);
@@ -229,8 +233,8 @@ void World::keep_across_loads(GameObject* object) {
   if (!object) return;
   GameObject* root = &object->transform_->root()->game_object();
   if (root != object)
-    log::warning("dont_destroy_on_load on '" + object->name_ + "', which is not a root object: keeping its root '" +
-                 root->name_ + "'");
+    log::warning("dont_destroy_on_load on '" + object->name_ +
+                 "', which is not a root object: keeping its root '" + root->name_ + "'");
   for_subtree(*root, [&](GameObject& o) { o.scene_ = kept_scene_.get(); });
 }
 
@@ -240,7 +244,8 @@ GameObject* World::clone(const GameObject& original, Transform* parent, const Ve
   std::vector<std::pair<const Component*, Component*>> pairs;
   std::function<GameObject*(const GameObject&, Transform*, bool)> copy =
       [&](const GameObject& src, Transform* into, bool is_root) -> GameObject* {
-    GameObject* dst = create_object(is_root ? src.name_ + "(Clone)" : src.name_, into, is_root ? false : src.active_);
+    GameObject* dst = create_object(is_root ? src.name_ + "(Clone)" : src.name_, into,
+                                    is_root ? false : src.active_);
     dst->tag_ = src.tag_;
     dst->static_ = src.static_;
     dst->layer_ = src.layer_;
@@ -267,13 +272,15 @@ GameObject* World::clone(const GameObject& original, Transform* parent, const Ve
       remap[&sc] = raw;
       pairs.emplace_back(&sc, raw);
     }
-    for (Transform* child : src.transform_->children_) copy(child->game_object(), dst->transform_, false);
+    for (Transform* child : src.transform_->children_)
+      copy(child->game_object(), dst->transform_, false);
     return dst;
   };
   GameObject* root = copy(original, parent, true);
   if (position) root->transform_->set_position(*position);
   if (rotation) root->transform_->set_rotation(*rotation);
-  for (auto& [src, dst] : pairs) find_component_type(std::type_index(typeid(*src)))->clone(*src, *dst, remap);
+  for (auto& [src, dst] : pairs)
+    find_component_type(std::type_index(typeid(*src)))->clone(*src, *dst, remap);
   if (original.active_) {
     root->active_ = true;
     refresh_activity(*root);
@@ -374,8 +381,9 @@ void World::run_scheduler() {
   std::vector<Invoke*> due;
   for (auto& inv : invokes_)
     if (!inv->cancelled && inv->due <= c.time + 1e-9) due.push_back(inv.get());
-  std::sort(due.begin(), due.end(),
-            [](const Invoke* a, const Invoke* b) { return a->due != b->due ? a->due < b->due : a->seq < b->seq; });
+  std::sort(due.begin(), due.end(), [](const Invoke* a, const Invoke* b) {
+    return a->due != b->due ? a->due < b->due : a->seq < b->seq;
+  });
   // Copy the calls out: a call may cancel or add delayed calls.
   struct Fire {
     Handle<Behaviour> owner;
@@ -388,8 +396,10 @@ void World::run_scheduler() {
       continue;
     }
     fire.push_back({inv->owner, inv->call});
-    if (inv->rate > 0.0f) inv->due += inv->rate;
-    else inv->cancelled = true;
+    if (inv->rate > 0.0f)
+      inv->due += inv->rate;
+    else
+      inv->cancelled = true;
   }
   std::erase_if(invokes_, [](const auto& inv) { return inv->cancelled; });
   for (auto& f : fire)
@@ -404,8 +414,10 @@ void World::process_destruction() {
     doomed_[i].target.reset();
     Object* target = d.target.get();
     if (!target) continue;
-    if (d.is_component) destroy_now(static_cast<Component*>(target));
-    else destroy_now(static_cast<GameObject*>(target));
+    if (d.is_component)
+      destroy_now(static_cast<Component*>(target));
+    else
+      destroy_now(static_cast<GameObject*>(target));
   }
   std::erase_if(doomed_, [](const Doomed& d) { return !d.target.is_set() || !d.target; });
 
@@ -460,7 +472,8 @@ bool World::has_invoke(const Behaviour& owner, std::string_view name, bool any) 
 RoutineId World::start_routine(Behaviour& owner, Routine routine) {
   if (!routine.valid()) return 0;
   if (!owner.game_object().active_in_hierarchy()) {
-    log::warning("A routine cannot start on '" + owner.game_object().path() + "': the object is inactive");
+    log::warning("A routine cannot start on '" + owner.game_object().path() +
+                 "': the object is inactive");
     return 0;
   }
   auto e = std::make_unique<RoutineEntry>();

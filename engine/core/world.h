@@ -49,8 +49,8 @@ class World {
   void fixed_updates();
   void updates();
   void late_updates();
-  void run_scheduler();            // routines, then delayed calls
-  void process_destruction();      // destructions due, then a requested scene switch
+  void run_scheduler();        // routines, then delayed calls
+  void process_destruction();  // destructions due, then a requested scene switch
 
   // --- scheduler ---
   void add_invoke(Behaviour& owner, std::string name, float delay, float rate,

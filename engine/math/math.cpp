@@ -55,8 +55,8 @@ float move_towards_angle(float current, float target, float max_delta) {
 // The approach of a critically damped spring with angular frequency 2 / smooth_time,
 // integrated exactly for this dt through a polynomial fit of exp(-x); the result
 // never passes the target.
-float smooth_damp(float current, float target, float& velocity, float smooth_time,
-                  float max_speed, float dt) {
+float smooth_damp(float current, float target, float& velocity, float smooth_time, float max_speed,
+                  float dt) {
   smooth_time = std::max(0.0001f, smooth_time);
   const float omega = 2.0f / smooth_time;
   const float x = omega * dt;

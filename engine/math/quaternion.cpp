@@ -90,8 +90,8 @@ Quat slerp(Quat a, Quat b, float t) { return glm::normalize(glm::slerp(a, b, cla
 Quat lerp(Quat a, Quat b, float t) {
   t = clamp01(t);
   if (glm::dot(a, b) < 0.0f) b = -b;
-  return glm::normalize(Quat{a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t,
-                             a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t});
+  return glm::normalize(Quat{a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
+                             a.z + (b.z - a.z) * t});
 }
 
 Quat rotate_towards(Quat from, Quat to, float max_degrees) {

@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 
 std::string PreferenceStore::default_data_dir() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/stuntbike";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/stuntbike";
+  if (const char* h = std::getenv("HOME"); h && *h)
+    return std::string(h) + "/.local/share/stuntbike";
   return "stuntbike-data";
 }
 
@@ -46,7 +47,8 @@ bool write_all(int fd, const char* data, size_t n) {
 }
 }  // namespace
 
-bool write_file_atomically(const std::string& path, const std::string& content, std::string& error) {
+bool write_file_atomically(const std::string& path, const std::string& content,
+                           std::string& error) {
   std::error_code ec;
   const fs::path target(path);
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
@@ -110,10 +112,14 @@ void PreferenceStore::load() {
     const nlohmann::json j = nlohmann::json::parse(text.str());
     if (!j.is_object()) throw std::runtime_error("the file does not hold a JSON object");
     for (auto it = j.begin(); it != j.end(); ++it) {
-      if (it->is_number_integer()) values_[it.key()] = it->get<int>();
-      else if (it->is_number()) values_[it.key()] = it->get<float>();
-      else if (it->is_string()) values_[it.key()] = it->get<std::string>();
-      else throw std::runtime_error("key '" + it.key() + "' holds neither a number nor a string");
+      if (it->is_number_integer())
+        values_[it.key()] = it->get<int>();
+      else if (it->is_number())
+        values_[it.key()] = it->get<float>();
+      else if (it->is_string())
+        values_[it.key()] = it->get<std::string>();
+      else
+        throw std::runtime_error("key '" + it.key() + "' holds neither a number nor a string");
     }
     return;
   } catch (const std::exception& e) {
@@ -126,7 +132,9 @@ void PreferenceStore::load() {
                ", starting with empty preferences");
 }
 
-bool PreferenceStore::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PreferenceStore::has_key(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
 
 int PreferenceStore::get_int(std::string_view key, int fallback) const {
   auto it = values_.find(key);

@@ -50,7 +50,8 @@ std::optional<Picture> Resources::load_picture(const std::string& path) {
   int w = 0, h = 0, n = 0;
   unsigned char* data = stbi_load(file->c_str(), &w, &h, &n, 4);
   if (!data) {
-    log::error(*file + ": the picture cannot be read: " + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
+    log::error(*file + ": the picture cannot be read: " +
+               (stbi_failure_reason() ? stbi_failure_reason() : "?"));
     return std::nullopt;
   }
   Picture p;

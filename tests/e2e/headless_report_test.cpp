@@ -15,10 +15,10 @@ using testing_support::TempDir;
 TEST(HeadlessRun, ReportHoldsSceneFramesLogAndDumps) {
   TempDir dir;
   std::string error;
-  auto options = app::parse_options({"--headless", "--scene", "sample", "--frames", "120", "--report",
-                                     dir.file("r.json"), "--dump", "Spinner/Bobber", "--dump", "Nobody",
-                                     "--prefs", dir.file("prefs.json")},
-                                    error);
+  auto options = app::parse_options(
+      {"--headless", "--scene", "sample", "--frames", "120", "--report", dir.file("r.json"),
+       "--dump", "Spinner/Bobber", "--dump", "Nobody", "--prefs", dir.file("prefs.json")},
+      error);
   ASSERT_TRUE(options) << error;
   ASSERT_EQ(app::run_game(*options), 0);
   const auto r = nlohmann::json::parse(read_text(dir.file("r.json")));

@@ -63,7 +63,8 @@ TEST_F(Lifecycle, OneFrameRunsCallbacksInTheFixedOrder) {
   g_events.clear();
   // 0.02 s into the game the first physics step is due: a frame of 0.02 s runs exactly one.
   runtime->step_frame(0.02f);
-  EXPECT_EQ(g_events, (std::vector<std::string>{"a.start", "a.fixed_update", "a.update", "a.late_update"}));
+  EXPECT_EQ(g_events,
+            (std::vector<std::string>{"a.start", "a.fixed_update", "a.update", "a.late_update"}));
 }
 
 TEST_F(Lifecycle, InactiveObjectWakesOnlyWhenActivated) {
@@ -81,7 +82,8 @@ TEST_F(Lifecycle, InactiveObjectWakesOnlyWhenActivated) {
   g_events.clear();
   r->record_frames = false;
   step();
-  EXPECT_EQ(g_events, (std::vector<std::string>{"a.start"}));  // start once, before the first update
+  EXPECT_EQ(g_events,
+            (std::vector<std::string>{"a.start"}));  // start once, before the first update
 }
 
 TEST_F(Lifecycle, ParentActivityGovernsChildren) {
@@ -166,7 +168,9 @@ TEST_F(Lifecycle, DestroyingAParentTakesItsChildren) {
 TEST_F(Lifecycle, MessagesPostedFromOutsideArriveAtTheNextFrame) {
   struct Receiver : Behaviour {
     std::vector<std::string> got;
-    void on_message(std::string_view method, std::string_view) override { got.emplace_back(method); }
+    void on_message(std::string_view method, std::string_view) override {
+      got.emplace_back(method);
+    }
   };
   GameObject* o = GameObject::create("RewardNode");
   auto* r = o->add_component<Receiver>();

@@ -86,8 +86,12 @@ class Scenes : public RuntimeTest {
     log::set_echo(true);
     RuntimeTest::TearDown();
   }
-  void scene(const std::string& name, const std::string& text) { write_text(temp.file("assets/scenes/" + name + ".json"), text); }
-  void prefab(const std::string& name, const std::string& text) { write_text(temp.file("assets/prefabs/" + name + ".json"), text); }
+  void scene(const std::string& name, const std::string& text) {
+    write_text(temp.file("assets/scenes/" + name + ".json"), text);
+  }
+  void prefab(const std::string& name, const std::string& text) {
+    write_text(temp.file("assets/prefabs/" + name + ".json"), text);
+  }
 };
 
 TEST_F(Scenes, LoadsFieldsAndReferencesBeforeAnythingWakes) {
@@ -117,7 +121,8 @@ TEST_F(Scenes, LoadsFieldsAndReferencesBeforeAnythingWakes) {
   EXPECT_EQ(p->partner.get(), GameObject::find("Camera")->get_component<Probe>());
   EXPECT_EQ(p->others.size(), 2u);
   EXPECT_TRUE(p->awake_saw_target) << "references are resolved before awake";
-  EXPECT_NEAR(bike->transform().child(0)->position().x, 2.0f, 1e-5f) << "child at +z of a bike turned 90°";
+  EXPECT_NEAR(bike->transform().child(0)->position().x, 2.0f, 1e-5f)
+      << "child at +z of a bike turned 90°";
 
   nlohmann::json dump;
   dump_object(*bike, dump);
@@ -150,13 +155,16 @@ TEST_F(Scenes, ErrorsNameFileObjectAndFieldAndTheRestLoads) {
 }
 
 TEST_F(Scenes, SyntaxErrorGivesTheLine) {
-  LoadResult r = load_scene_text("{\n  \"objects\": [\n    { \"name\": \"A\" },,\n  ]\n}", "bad.json");
+  LoadResult r =
+      load_scene_text("{\n  \"objects\": [\n    { \"name\": \"A\" },,\n  ]\n}", "bad.json");
   ASSERT_EQ(r.errors.size(), 1u);
   EXPECT_EQ(r.errors[0].rfind("bad.json:3:", 0), 0u) << r.errors[0];
 }
 
 TEST_F(Scenes, PrefabInstancesTakeOverridesAndVariantsStack) {
-  prefab("bike", R"({ "name": "Bike", "components": [ { "type": "Probe", "count": 1, "target": "Bike/Body" } ],
+  prefab(
+      "bike",
+      R"({ "name": "Bike", "components": [ { "type": "Probe", "count": 1, "target": "Bike/Body" } ],
                       "children": [ { "name": "Body", "components": [ { "type": "Probe", "count": 10 } ] } ] })");
   prefab("fast_bike", R"({ "prefab": "bike", "name": "FastBike",
                            "overrides": [ { "path": "", "components": { "Probe": { "speed": 9 } } } ] })");

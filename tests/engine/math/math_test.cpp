@@ -13,7 +13,7 @@ TEST(MathHelpers, ScalarHelpersKeepTheirGameMeanings) {
     float got, want;
   };
   const Case cases[] = {
-      {lerp(0.0f, 10.0f, 1.5f), 10.0f},           // t is clamped
+      {lerp(0.0f, 10.0f, 1.5f), 10.0f},  // t is clamped
       {lerp(0.0f, 10.0f, -1.0f), 0.0f},
       {move_towards(0.0f, 1.0f, 0.3f), 0.3f},
       {move_towards(0.9f, 1.0f, 0.3f), 1.0f},     // never overshoots
@@ -27,7 +27,8 @@ TEST(MathHelpers, ScalarHelpersKeepTheirGameMeanings) {
       {inverse_lerp(10.0f, 20.0f, 15.0f), 0.5f},
       {sign(0.0f), 1.0f},
   };
-  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_NEAR(cases[i].got, cases[i].want, 1e-4f) << "case " << i;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_NEAR(cases[i].got, cases[i].want, 1e-4f) << "case " << i;
 }
 
 TEST(MathHelpers, SmoothDampApproachesWithoutPassing) {

@@ -28,7 +28,8 @@ TEST(Preferences, ValuesSurviveARestart) {
     store.set_int("music", 0);
     store.set_string("lang", "zh");
     store.set_float("volume", 0.5f);
-    EXPECT_EQ(store.get_string("music", "fallback"), "fallback") << "another kind reads as the fallback";
+    EXPECT_EQ(store.get_string("music", "fallback"), "fallback")
+        << "another kind reads as the fallback";
   }  // a clean exit flushes
   PreferenceStore again(path);
   EXPECT_EQ(again.get_int("music", 1), 0);
@@ -58,7 +59,8 @@ void crash_during_flush(const std::string& path, PreferenceStore::FaultPoint fau
 }
 
 TEST(Preferences, CrashMidWriteLeavesTheOldFileWhole) {
-  for (auto fault : {PreferenceStore::FaultPoint::after_partial_temp, PreferenceStore::FaultPoint::before_rename}) {
+  for (auto fault : {PreferenceStore::FaultPoint::after_partial_temp,
+                     PreferenceStore::FaultPoint::before_rename}) {
     TempDir dir;
     const std::string path = dir.file("prefs.json");
     {
@@ -105,7 +107,8 @@ TEST_F(Platform, ResourcesStayInsideTheAssetsFolder) {
 TEST_F(Platform, OnlyHttpsAddressesAreOpened) {
   EXPECT_TRUE(Application::open_url("https://example.com/maker"));
   EXPECT_EQ(Application::last_opened_url(), "https://example.com/maker");
-  for (const char* bad : {"http://example.com", "file:///etc/passwd", "https://x.com/a b", "javascript:alert(1)"})
+  for (const char* bad :
+       {"http://example.com", "file:///etc/passwd", "https://x.com/a b", "javascript:alert(1)"})
     EXPECT_FALSE(Application::open_url(bad)) << bad;
   Application::set_quality_level(9);
   EXPECT_EQ(Application::quality_level(), 5);
