@@ -6,6 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/sample_behaviours.h"
+#if STUNTBIKE_HAS_ENGINE_AUDIO
+#include "engine/audio/audio_system.h"
+#include "engine/audio/register.h"
+#endif
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -67,7 +71,12 @@ bool write_report(const Options& o) {
 
 }  // namespace
 
-void register_all_components() { register_sample_components(); }
+void register_all_components() {
+  register_sample_components();
+#if STUNTBIKE_HAS_ENGINE_AUDIO
+  engine::register_audio_components();
+#endif
+}
 
 int run_game(const Options& options) {
   register_all_components();
@@ -80,6 +89,10 @@ int run_game(const Options& options) {
 
   engine::Runtime runtime(ro);
   runtime.system<engine::PreferenceStore>();
+#if STUNTBIKE_HAS_ENGINE_AUDIO
+  // A headless run goes faster than real time: sound would only stutter.
+  if (ro.headless) runtime.system<engine::AudioSystem>().disable_output();
+#endif
   engine::SceneManager::load_scene(start_scene(options, runtime));
   runtime.world().process_destruction();  // the first scene is in place before frame 0
 

@@ -61,10 +61,10 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
   world_->scene_list = read_scene_list(assets_dir_);
   world_->scenes_dir = assets_dir_ + "/scenes";
   world_->on_scene_unloading = [this] {
-    for (auto& [type, s] : systems_) s->scene_unloading();
+    each_system([&](System& s) { s.scene_unloading(); });
   };
   world_->on_scene_loaded = [this] {
-    for (auto& [type, s] : systems_) s->scene_loaded();
+    each_system([&](System& s) { s.scene_loaded(); });
   };
   if (!options_.start_scene.empty()) world_->request_load(options_.start_scene);
   if (!options_.start_scene.empty()) world_->process_destruction();
@@ -75,6 +75,11 @@ Runtime::~Runtime() {
   while (!systems_.empty()) systems_.pop_back();
   Assets::clear_cache();
   g_current = nullptr;
+}
+
+// By index: a system may be made on first use inside another system's hook.
+void Runtime::each_system(const std::function<void(System&)>& f) {
+  for (size_t i = 0; i < systems_.size(); ++i) f(*systems_[i].second);
 }
 
 void Runtime::add_system_impl(std::type_index type, std::unique_ptr<System> s) {
@@ -127,7 +132,7 @@ void Runtime::step_frame(float real_dt) {
   c.delta_time = scaled;
   c.time += scaled;
 
-  for (auto& [t, s] : systems_) s->begin_frame();
+  each_system([&](System& s) { s.begin_frame(); });
   deliver_messages();
   world_->run_pending_starts();
 
@@ -139,7 +144,7 @@ void Runtime::step_frame(float real_dt) {
     c.in_fixed_step = true;
     c.delta_time = c.fixed_delta_time;
     world_->fixed_updates();
-    for (auto& [t, s] : systems_) s->fixed_step(c.fixed_delta_time);
+    each_system([&](System& s) { s.fixed_step(c.fixed_delta_time); });
     c.in_fixed_step = false;
     ++steps;
     world_->run_pending_starts();
@@ -151,13 +156,13 @@ void Runtime::step_frame(float real_dt) {
   world_->run_pending_starts();
   world_->updates();
   world_->run_scheduler();
-  for (auto& [t, s] : systems_) s->animate(scaled);
+  each_system([&](System& s) { s.animate(scaled); });
   world_->late_updates();
-  for (auto& [t, s] : systems_) s->render();
-  for (auto& [t, s] : systems_) s->gui();
-  for (auto& [t, s] : systems_) s->present();
+  each_system([&](System& s) { s.render(); });
+  each_system([&](System& s) { s.gui(); });
+  each_system([&](System& s) { s.present(); });
   world_->process_destruction();
-  for (auto& [t, s] : systems_) s->end_frame();
+  each_system([&](System& s) { s.end_frame(); });
   ++c.frame_count;
   c.in_frame = false;
 }

@@ -84,6 +84,7 @@ class Runtime {
   void add_system_impl(std::type_index type, std::unique_ptr<System> s);
   System* find_system_impl(std::type_index type) const;
   void deliver_messages();
+  void each_system(const std::function<void(System&)>& f);
 
   struct PostedMessage {
     std::string object, method, argument;
