@@ -40,8 +40,8 @@ Window::Window(WindowOptions options) : options_(std::move(options)) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (options_.hidden) flags |= SDL_WINDOW_HIDDEN;
-  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                             SDL_WINDOWPOS_CENTERED, options_.width, options_.height, flags);
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options_.width, options_.height, flags);
   if (!window_) {
     fail(std::string("Window: cannot open a window: ") + SDL_GetError());
     return;
@@ -72,6 +72,10 @@ Window::Window(WindowOptions options) : options_(std::move(options)) {
 }
 
 Window::~Window() {
+  if (is_open()) make_current();
+  auto closing = std::move(close_listeners_);
+  close_listeners_.clear();
+  for (auto& l : closing) l.call();
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);
   if (video_initialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -94,6 +98,16 @@ int Window::add_event_listener(EventListener listener) {
 
 void Window::remove_event_listener(int id) {
   std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
+}
+
+int Window::add_close_listener(std::function<void()> listener) {
+  int id = next_listener_id_++;
+  close_listeners_.push_back({id, std::move(listener)});
+  return id;
+}
+
+void Window::remove_close_listener(int id) {
+  std::erase_if(close_listeners_, [id](const CloseListener& l) { return l.id == id; });
 }
 
 bool Window::poll_events() {
@@ -139,8 +153,8 @@ void Window::pace() {
     next_frame_due_ = now;
     return;
   }
-  const auto period = std::chrono::duration_cast<clock::duration>(
-      std::chrono::duration<double>(1.0 / target_fps_));
+  const auto period =
+      std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / target_fps_));
   next_frame_due_ += period;
   if (next_frame_due_ > now) {
     std::this_thread::sleep_until(next_frame_due_);

@@ -49,6 +49,11 @@ class Window {
   int add_event_listener(EventListener listener);
   void remove_event_listener(int id);
 
+  // Called at the start of the window's destruction, while its GL context is
+  // still current, so that users of the context can free their GL objects.
+  int add_close_listener(std::function<void()> listener);
+  void remove_close_listener(int id);
+
   // Drains SDL's queue: F11 toggles fullscreen, a close request sets quit,
   // and every event goes to the listeners. Returns false once quit was asked.
   bool poll_events();
@@ -105,6 +110,11 @@ class Window {
     EventListener call;
   };
   std::vector<Listener> listeners_;
+  struct CloseListener {
+    int id;
+    std::function<void()> call;
+  };
+  std::vector<CloseListener> close_listeners_;
   int next_listener_id_ = 1;
   std::chrono::steady_clock::time_point next_frame_due_{};
 };

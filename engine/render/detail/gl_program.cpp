@@ -1,0 +1,78 @@
+#include "engine/render/detail/gl_program.h"
+
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/render/detail/gpu_context.h"
+
+namespace engine::detail {
+
+namespace {
+GLuint compile(std::string_view name, GLenum stage, const char* source) {
+  GLuint shader = glCreateShader(stage);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok) return shader;
+  GLint length = 0;
+  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+  std::vector<char> text(size_t(length > 1 ? length : 1), '\0');
+  glGetShaderInfoLog(shader, length, nullptr, text.data());
+  log::error("Renderer: shader " + std::string(name) +
+             (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+             " does not compile: " + text.data());
+  glDeleteShader(shader);
+  return 0;
+}
+}  // namespace
+
+GlProgram::~GlProgram() { release(); }
+
+void GlProgram::release() {
+  // After the context is gone the id is stale and must not be touched.
+  if (id_ && render_context_generation() != 0) glDeleteProgram(id_);
+  id_ = 0;
+  locations_.clear();
+}
+
+bool GlProgram::build(std::string_view name, const char* vertex_source,
+                      const char* fragment_source) {
+  GLuint vs = compile(name, GL_VERTEX_SHADER, vertex_source);
+  GLuint fs = compile(name, GL_FRAGMENT_SHADER, fragment_source);
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return false;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> text(size_t(length > 1 ? length : 1), '\0');
+    glGetProgramInfoLog(program, length, nullptr, text.data());
+    log::error("Renderer: shader " + std::string(name) + " does not link: " + text.data());
+    glDeleteProgram(program);
+    return false;
+  }
+  id_ = program;
+  locations_.clear();
+  return true;
+}
+
+GLint GlProgram::uniform(const char* name) {
+  auto it = locations_.find(name);
+  if (it != locations_.end()) return it->second;
+  GLint location = glGetUniformLocation(id_, name);
+  locations_.emplace(name, location);
+  return location;
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,14 @@
+#include "engine/render/detail/gpu_context.h"
+
+namespace engine::detail {
+
+namespace {
+uint64_t g_live = 0;
+uint64_t g_last = 0;
+}  // namespace
+
+uint64_t render_context_generation() { return g_live; }
+void begin_render_context() { g_live = ++g_last; }
+void end_render_context() { g_live = 0; }
+
+}  // namespace engine::detail

@@ -1,0 +1,15 @@
+#pragma once
+// GPU copies of meshes and pictures belong to one GL context. Each copy
+// remembers the generation of the context it was made in; when the renderer
+// closes its context (or opens a new one) the generation moves on and old
+// copies are remade on their next use instead of naming dead GL objects.
+#include <cstdint>
+
+namespace engine::detail {
+
+// 0 while no render context is live.
+uint64_t render_context_generation();
+void begin_render_context();
+void end_render_context();
+
+}  // namespace engine::detail

@@ -1,0 +1,38 @@
+#pragma once
+// Billboard particles: every live particle of every emitter becomes one
+// instance of a camera-facing quad. Covering particles are sorted far to near
+// and drawn first, glowing ones add their light after them.
+#include <vector>
+
+#include "engine/math/math.h"
+#include "engine/render/detail/gl_program.h"
+#include "engine/render/render_system.h"
+
+namespace engine::detail {
+
+class ParticlePass {
+ public:
+  ParticlePass() = default;
+  ~ParticlePass();
+  ParticlePass(const ParticlePass&) = delete;
+  ParticlePass& operator=(const ParticlePass&) = delete;
+
+  bool init();
+  void release();
+  // Draws into the bound framebuffer with depth testing against the scene.
+  void draw(const Camera& camera, const std::vector<ParticleSystem*>& systems,
+            const RenderSettings* settings, RenderStats& stats);
+
+ private:
+  struct Instance {
+    Vec4 center_size;  // world position, size in metres
+    Vec4 color;
+  };
+  GlProgram program_;
+  unsigned vao_ = 0, quad_vbo_ = 0, instance_vbo_ = 0;
+  size_t capacity_ = 0;  // instances the buffer holds
+  std::vector<std::pair<float, Instance>> alpha_;
+  std::vector<Instance> additive_, upload_;
+};
+
+}  // namespace engine::detail

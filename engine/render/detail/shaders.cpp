@@ -1,0 +1,271 @@
+#include "engine/render/detail/shaders.h"
+
+namespace engine::detail {
+
+// Lit surfaces. A mesh's colour and emission arrive as vertex attributes: a
+// batch carries them per vertex, a single mesh sets them once as the
+// attributes' constant values, so both paths run the same code and draw the
+// same picture.
+const char* const kLitVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in vec4 a_emission;  // rgb: emission, a: smoothness
+
+uniform mat4 u_model;
+uniform mat3 u_normal_matrix;
+uniform mat4 u_view_proj;
+
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+out vec4 v_emission;
+
+void main() {
+  vec4 world = u_model * vec4(a_position, 1.0);
+  v_world = world.xyz;
+  v_normal = u_normal_matrix * a_normal;
+  v_uv = a_uv;
+  v_color = a_color;
+  v_emission = a_emission;
+  gl_Position = u_view_proj * world;
+}
+)";
+
+const char* const kLitFragmentShader = R"(#version 330 core
+#define MAX_LIGHTS 32
+#define MAX_OBJECT_LIGHTS 8
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_emission;
+
+uniform vec3 u_camera_position;
+uniform vec3 u_ambient_sky;
+uniform vec3 u_ambient_ground;
+
+// The main directional light: the direction its light travels, colour times intensity.
+uniform vec3 u_sun_direction;
+uniform vec3 u_sun_color;
+
+// Shadows of the main light: 0 none, else 1, 4 or 9 lookups.
+uniform int u_shadow_taps;
+uniform sampler2DShadow u_shadow_map;
+uniform mat4 u_shadow_matrix;
+uniform float u_shadow_texel;
+uniform float u_shadow_strength;
+uniform float u_shadow_bias;
+uniform float u_shadow_distance;
+uniform int u_receive_shadows;
+
+// Other lights of the frame: xyz position (directional: the direction the
+// light travels), w range; rgb colour times intensity, a type (0 directional,
+// 1 point, 2 spot); spot axis and the cosines of the cone's edge and core.
+uniform vec4 u_light_position[MAX_LIGHTS];
+uniform vec4 u_light_color[MAX_LIGHTS];
+uniform vec4 u_light_spot[MAX_LIGHTS];
+uniform float u_light_spot_inner[MAX_LIGHTS];
+uniform int u_object_light_count;
+uniform int u_object_lights[MAX_OBJECT_LIGHTS];
+
+uniform int u_use_texture;
+uniform sampler2D u_texture;
+
+// Fog: 0 off, 1 linear, 2 exponential, 3 exponential squared.
+uniform int u_fog_mode;
+uniform vec3 u_fog_color;
+uniform vec3 u_fog_params;  // density, start, end
+
+out vec4 frag_color;
+
+float shadow_factor(vec3 n, float view_distance) {
+  if (u_shadow_taps == 0 || u_receive_shadows == 0) return 1.0;
+  if (view_distance > u_shadow_distance) return 1.0;
+  vec4 c = u_shadow_matrix * vec4(v_world + n * u_shadow_bias, 1.0);
+  vec3 p = c.xyz / c.w;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float lit = 0.0;
+  if (u_shadow_taps == 1) {
+    lit = texture(u_shadow_map, p);
+  } else if (u_shadow_taps == 4) {
+    for (int i = 0; i < 4; ++i) {
+      vec2 o = vec2(float(i & 1) - 0.5, float(i >> 1) - 0.5) * u_shadow_texel * 1.5;
+      lit += texture(u_shadow_map, vec3(p.xy + o, p.z));
+    }
+    lit *= 0.25;
+  } else {
+    for (int y = -1; y <= 1; ++y)
+      for (int x = -1; x <= 1; ++x)
+        lit += texture(u_shadow_map, vec3(p.xy + vec2(x, y) * u_shadow_texel, p.z));
+    lit /= 9.0;
+  }
+  // Fade out towards the end of the shadow distance instead of a hard line.
+  float fade = clamp((u_shadow_distance - view_distance) / (0.1 * u_shadow_distance), 0.0, 1.0);
+  return mix(1.0, mix(1.0, lit, u_shadow_strength), fade);
+}
+
+vec3 light_term(vec3 n, vec3 to_eye, vec3 to_light, vec3 radiance, float shininess,
+                float specular) {
+  float diffuse = max(dot(n, to_light), 0.0);
+  if (diffuse <= 0.0) return vec3(0.0);
+  vec3 h = normalize(to_light + to_eye);
+  float spec = specular * pow(max(dot(n, h), 0.0), shininess);
+  return radiance * diffuse + radiance * spec;
+}
+
+void main() {
+  vec3 n = normalize(v_normal);
+  vec3 to_eye_full = u_camera_position - v_world;
+  float view_distance = length(to_eye_full);
+  vec3 to_eye = to_eye_full / max(view_distance, 1e-5);
+
+  vec4 albedo = v_color;
+  if (u_use_texture != 0) albedo *= texture(u_texture, v_uv);
+
+  float smoothness = clamp(v_emission.a, 0.0, 1.0);
+  float shininess = mix(4.0, 256.0, smoothness * smoothness);
+  float specular = 0.5 * smoothness;
+
+  vec3 ambient = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
+  vec3 light = ambient;
+  light += light_term(n, to_eye, -u_sun_direction, u_sun_color, shininess, specular) *
+           shadow_factor(n, view_distance);
+
+  for (int k = 0; k < u_object_light_count; ++k) {
+    int i = u_object_lights[k];
+    vec4 pos = u_light_position[i];
+    vec4 col = u_light_color[i];
+    if (col.a < 0.5) {
+      light += light_term(n, to_eye, -pos.xyz, col.rgb, shininess, specular);
+      continue;
+    }
+    vec3 d = pos.xyz - v_world;
+    float dist = length(d);
+    float x = dist / max(pos.w, 1e-4);
+    if (x >= 1.0) continue;
+    vec3 to_light = d / max(dist, 1e-5);
+    // Falls off like 1 / (1 + 25 x²) and reaches exactly zero at the range.
+    float fade = 1.0 - x * x * x * x;
+    float attenuation = fade * fade / (1.0 + 25.0 * x * x);
+    if (col.a > 1.5) {
+      vec4 spot = u_light_spot[i];
+      float c = dot(-to_light, spot.xyz);
+      attenuation *= smoothstep(spot.w, u_light_spot_inner[i], c);
+    }
+    light += light_term(n, to_eye, to_light, col.rgb * attenuation, shininess, specular);
+  }
+
+  vec3 color = albedo.rgb * light + v_emission.rgb;
+
+  if (u_fog_mode != 0) {
+    float f;
+    if (u_fog_mode == 1)
+      f = clamp((view_distance - u_fog_params.y) / max(u_fog_params.z - u_fog_params.y, 1e-4), 0.0, 1.0);
+    else if (u_fog_mode == 2)
+      f = 1.0 - exp(-u_fog_params.x * view_distance);
+    else
+      f = 1.0 - exp(-pow(u_fog_params.x * view_distance, 2.0));
+    color = mix(color, u_fog_color, f);
+  }
+  frag_color = vec4(color, albedo.a);
+}
+)";
+
+// Depth only, from the main light.
+const char* const kShadowVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_model;
+uniform mat4 u_light_view_proj;
+void main() { gl_Position = u_light_view_proj * (u_model * vec4(a_position, 1.0)); }
+)";
+
+const char* const kShadowFragmentShader = R"(#version 330 core
+void main() {}
+)";
+
+// The sky: one triangle over the camera's rectangle; each pixel's view
+// direction picks the gradient.
+const char* const kSkyVertexShader = R"(#version 330 core
+out vec2 v_ndc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  v_ndc = p;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kSkyFragmentShader = R"(#version 330 core
+in vec2 v_ndc;
+uniform vec3 u_forward;
+uniform vec3 u_right;
+uniform vec3 u_up;
+uniform vec2 u_tan_half;  // tangents of half the horizontal and vertical view angles
+uniform vec3 u_top;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
+out vec4 frag_color;
+void main() {
+  vec3 d = normalize(u_forward + v_ndc.x * u_tan_half.x * u_right + v_ndc.y * u_tan_half.y * u_up);
+  vec3 c = d.y >= 0.0 ? mix(u_horizon, u_top, pow(d.y, 0.6))
+                      : mix(u_horizon, u_ground, pow(-d.y, 0.4));
+  frag_color = vec4(c, 1.0);
+}
+)";
+
+// Particles: a unit quad per instance, turned to face the camera.
+const char* const kParticleVertexShader = R"(#version 330 core
+layout(location = 0) in vec2 a_corner;
+layout(location = 1) in vec4 a_center_size;  // world position, size in metres
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_view_proj;
+uniform vec3 u_camera_right;
+uniform vec3 u_camera_up;
+out vec2 v_corner;
+out vec4 v_color;
+out vec3 v_world;
+void main() {
+  vec3 world = a_center_size.xyz +
+               (u_camera_right * a_corner.x + u_camera_up * a_corner.y) * a_center_size.w;
+  v_corner = a_corner * 2.0;
+  v_color = a_color;
+  v_world = world;
+  gl_Position = u_view_proj * vec4(world, 1.0);
+}
+)";
+
+const char* const kParticleFragmentShader = R"(#version 330 core
+in vec2 v_corner;
+in vec4 v_color;
+in vec3 v_world;
+uniform vec3 u_camera_position;
+uniform int u_fog_mode;
+uniform vec3 u_fog_color;
+uniform vec3 u_fog_params;
+uniform int u_additive;
+out vec4 frag_color;
+void main() {
+  // A soft round puff: full in the middle, gone at the quad's inscribed circle.
+  float r2 = dot(v_corner, v_corner);
+  if (r2 >= 1.0) discard;
+  float a = v_color.a * (1.0 - r2) * (1.0 - r2);
+  vec3 c = v_color.rgb;
+  if (u_fog_mode != 0) {
+    float d = length(u_camera_position - v_world);
+    float f;
+    if (u_fog_mode == 1)
+      f = clamp((d - u_fog_params.y) / max(u_fog_params.z - u_fog_params.y, 1e-4), 0.0, 1.0);
+    else if (u_fog_mode == 2)
+      f = 1.0 - exp(-u_fog_params.x * d);
+    else
+      f = 1.0 - exp(-pow(u_fog_params.x * d, 2.0));
+    // Glowing particles fade into fog; covering ones take the fog's colour.
+    if (u_additive != 0) a *= 1.0 - f; else c = mix(c, u_fog_color, f);
+  }
+  frag_color = vec4(c, a);
+}
+)";
+
+}  // namespace engine::detail

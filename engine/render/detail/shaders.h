@@ -1,0 +1,17 @@
+#pragma once
+// GLSL 3.30 sources of the renderer's programs.
+namespace engine::detail {
+
+inline constexpr int kMaxFrameLights = 32;  // point, spot and extra directional lights per frame
+inline constexpr int kMaxObjectLights = 8;  // of those, on one draw
+
+extern const char* const kLitVertexShader;
+extern const char* const kLitFragmentShader;
+extern const char* const kShadowVertexShader;
+extern const char* const kShadowFragmentShader;
+extern const char* const kSkyVertexShader;
+extern const char* const kSkyFragmentShader;
+extern const char* const kParticleVertexShader;
+extern const char* const kParticleFragmentShader;
+
+}  // namespace engine::detail

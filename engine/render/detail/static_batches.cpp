@@ -1,0 +1,204 @@
+#include "engine/render/detail/static_batches.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+#include "engine/render/detail/gpu_context.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/texture.h"
+
+namespace engine::detail {
+
+namespace {
+
+constexpr float kCellSize = 32.0f;              // metres: grid for splitting batches
+constexpr size_t kMaxBatchVertices = 1u << 20;  // keeps each upload a sane size
+
+struct BatchVertex {
+  Vec3 position;
+  Vec3 normal;
+  Vec2 uv;
+  Vec4 color;
+  Vec4 emission;  // rgb emission, a smoothness
+};
+
+struct GroupKey {
+  const Texture* texture;
+  bool cast_shadows, receive_shadows;
+  int cell_x, cell_z;
+  auto tie() const { return std::tie(texture, cast_shadows, receive_shadows, cell_x, cell_z); }
+  bool operator<(const GroupKey& o) const { return tie() < o.tie(); }
+};
+
+// A batch being filled: full-detail triangles first, coarse ones in their own
+// lists, joined behind them on upload.
+struct Group {
+  std::vector<BatchVertex> vertices, coarse_vertices;
+  std::vector<uint32_t> indices, coarse_indices;
+  std::vector<BatchPiece> pieces;
+  std::shared_ptr<Texture> texture;
+  bool cast_shadows = true, receive_shadows = true;
+};
+
+void upload(Group& g, std::vector<Batch>& out) {
+  if (g.indices.empty()) return;
+  Batch b;
+  Vec3 lo = g.vertices[0].position, hi = lo;
+  for (const BatchVertex& v : g.vertices) {
+    lo = glm::min(lo, v.position);
+    hi = glm::max(hi, v.position);
+  }
+  b.center = (lo + hi) * 0.5f;
+  b.radius = glm::length(hi - lo) * 0.5f;
+  b.texture = g.texture;
+  b.cast_shadows = g.cast_shadows;
+  b.receive_shadows = g.receive_shadows;
+
+  const uint32_t vertex_base = uint32_t(g.vertices.size());
+  const int index_base = int(g.indices.size());
+  for (uint32_t& i : g.coarse_indices) i += vertex_base;
+  for (BatchPiece& p : g.pieces)
+    if (p.has_coarse) p.coarse_first += index_base;
+  b.pieces = std::move(g.pieces);
+  g.vertices.insert(g.vertices.end(), g.coarse_vertices.begin(), g.coarse_vertices.end());
+  g.indices.insert(g.indices.end(), g.coarse_indices.begin(), g.coarse_indices.end());
+
+  glGenVertexArrays(1, &b.vao);
+  glGenBuffers(1, &b.vbo);
+  glGenBuffers(1, &b.ebo);
+  glBindVertexArray(b.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.vertices.size() * sizeof(BatchVertex)),
+               g.vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(g.indices.size() * sizeof(uint32_t)),
+               g.indices.data(), GL_STATIC_DRAW);
+  const GLsizei stride = sizeof(BatchVertex);
+  auto attribute = [&](GLuint index, GLint size, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset));
+  };
+  attribute(0, 3, offsetof(BatchVertex, position));
+  attribute(1, 3, offsetof(BatchVertex, normal));
+  attribute(2, 2, offsetof(BatchVertex, uv));
+  attribute(3, 4, offsetof(BatchVertex, color));
+  attribute(4, 4, offsetof(BatchVertex, emission));
+  glBindVertexArray(0);
+  out.push_back(std::move(b));
+
+  // The group goes on filling a fresh batch with the same key.
+  g.vertices.clear();
+  g.indices.clear();
+  g.coarse_vertices.clear();
+  g.coarse_indices.clear();
+  g.pieces.clear();
+}
+
+float max_scale(const glm::mat4& m) {
+  return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
+                             glm::dot(Vec3(m[2]), Vec3(m[2]))}));
+}
+
+// Appends a mesh moved into world space by `model`; returns the first index.
+int bake(const Mesh& m, const glm::mat4& model, const BatchSource& s,
+         std::vector<BatchVertex>& vertices, std::vector<uint32_t>& indices) {
+  // The same arithmetic as the vertex shader's, so a batched mesh lands on
+  // the same pixels as when it is drawn alone.
+  const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(model)));
+  const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+  const Vec4 emission{s.emission.r, s.emission.g, s.emission.b, s.smoothness};
+  const uint32_t base = uint32_t(vertices.size());
+  const int first = int(indices.size());
+  for (const Mesh::Vertex& v : m.vertices)
+    vertices.push_back(
+        {Vec3(model * Vec4(v.position, 1.0f)), normal_matrix * v.normal, v.uv, s.color, emission});
+  for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+    uint32_t a = base + m.indices[i], b = base + m.indices[i + 1], c = base + m.indices[i + 2];
+    // A mirrored object turns its triangles inside out; baked into world
+    // space they must be turned back.
+    if (mirrored) std::swap(b, c);
+    indices.insert(indices.end(), {a, b, c});
+  }
+  return first;
+}
+
+}  // namespace
+
+void world_sphere(const glm::mat4& model, const Mesh& mesh, Vec3& center, float& radius) {
+  center = Vec3(model * Vec4(mesh.bounds().center, 1.0f));
+  radius = glm::length(mesh.bounds().extents) * max_scale(model);
+}
+
+bool BatchSource::operator==(const BatchSource& o) const {
+  return renderer == o.renderer && mesh == o.mesh && mesh_version == o.mesh_version &&
+         model == o.model && color == o.color && emission == o.emission &&
+         smoothness == o.smoothness && texture == o.texture && cast_shadows == o.cast_shadows &&
+         receive_shadows == o.receive_shadows;
+}
+
+StaticBatches::~StaticBatches() { release(); }
+
+void StaticBatches::release() {
+  if (render_context_generation() != 0) {
+    for (Batch& b : batches_) {
+      glDeleteVertexArrays(1, &b.vao);
+      glDeleteBuffers(1, &b.vbo);
+      glDeleteBuffers(1, &b.ebo);
+    }
+  }
+  batches_.clear();
+  built_from_.clear();
+  valid_ = false;
+}
+
+bool StaticBatches::update(const std::vector<BatchSource>& sources) {
+  if (valid_ && sources == built_from_) return false;
+  release();
+  build(sources);
+  built_from_ = sources;
+  valid_ = true;
+  return true;
+}
+
+void StaticBatches::build(const std::vector<BatchSource>& sources) {
+  std::map<GroupKey, Group> groups;
+  for (const BatchSource& s : sources) {
+    const Mesh& mesh = *s.mesh;
+    const Mesh& coarse = mesh.coarse ? *mesh.coarse : mesh;
+    BatchPiece piece;
+    world_sphere(s.model, mesh, piece.center, piece.radius);
+    GroupKey key{s.texture, s.cast_shadows, s.receive_shadows,
+                 int(std::floor(piece.center.x / kCellSize)),
+                 int(std::floor(piece.center.z / kCellSize))};
+    Group& g = groups[key];
+    if (g.vertices.size() + g.coarse_vertices.size() + mesh.vertices.size() +
+            coarse.vertices.size() >
+        kMaxBatchVertices)
+      upload(g, batches_);
+    if (!g.texture && s.texture) g.texture = s.renderer->texture;
+    g.cast_shadows = s.cast_shadows;
+    g.receive_shadows = s.receive_shadows;
+
+    piece.first = bake(mesh, s.model, s, g.vertices, g.indices);
+    piece.count = int(mesh.indices.size() / 3 * 3);
+    piece.has_coarse = mesh.coarse != nullptr;
+    if (piece.has_coarse) {
+      piece.coarse_first = bake(coarse, s.model, s, g.coarse_vertices, g.coarse_indices);
+      piece.coarse_count = int(coarse.indices.size() / 3 * 3);
+    } else {
+      piece.coarse_first = piece.first;
+      piece.coarse_count = piece.count;
+    }
+    g.pieces.push_back(piece);
+  }
+  for (auto& [key, g] : groups) upload(g, batches_);
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,290 @@
+#include "engine/render/render_system.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/platform/application.h"
+#include "engine/platform/window.h"
+#include "engine/render/camera.h"
+#include "engine/render/detail/gl_renderer.h"
+#include "engine/render/detail/gpu_context.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_settings.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kImGuiGlslVersion = "#version 330 core";
+
+template <class T>
+void add_once(std::vector<T*>& list, T* item) {
+  if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+// Keeps the order of the others: static batches compare their renderers in
+// list order, and a reshuffle would rebuild them for nothing.
+template <class T>
+void remove_from(std::vector<T*>& list, T* item) {
+  auto it = std::find(list.begin(), list.end(), item);
+  if (it != list.end()) list.erase(it);
+}
+
+}  // namespace
+
+struct RenderSystem::Impl {
+  Window* window = nullptr;
+  int close_listener = 0;
+  std::unique_ptr<detail::GlRenderer> gl;
+  bool gl_failed = false;
+  bool batching = true;
+  int headless_width = 1280;
+  int headless_height = 720;
+
+  std::vector<Camera*> cameras;
+  std::vector<MeshRenderer*> renderers;
+  std::vector<Light*> lights;
+  std::vector<ParticleSystem*> particles;
+  std::vector<RenderSettings*> settings;
+  std::vector<Camera*> frame_cameras;
+  std::vector<ParticleSystem*> simulating;
+  RenderStats stats;
+
+  std::vector<std::function<void(const Image&)>> captures;
+  ImGuiContext* gui_backend_for = nullptr;  // the ImGui context our GL backend serves
+
+  bool drawing() const { return window && window->is_open() && gl; }
+};
+
+RenderSystem::RenderSystem() : impl_(std::make_unique<Impl>()) {}
+
+RenderSystem::~RenderSystem() {
+  detach_window();
+  // Pending requests hear that no frame came.
+  auto captures = std::move(impl_->captures);
+  for (auto& done : captures) done(Image{});
+}
+
+RenderSystem* RenderSystem::find() {
+  Runtime* rt = Runtime::current_or_null();
+  return rt ? rt->find_system<RenderSystem>() : nullptr;
+}
+
+void RenderSystem::attach_window(Window& window) {
+  if (impl_->window == &window) return;
+  detach_window();
+  if (!window.is_open()) {
+    log::error("Renderer: the window is not open; nothing will be drawn");
+    return;
+  }
+  impl_->window = &window;
+  impl_->close_listener = window.add_close_listener([this] { detach_window(); });
+  window.make_current();
+  detail::begin_render_context();
+  impl_->gl = std::make_unique<detail::GlRenderer>();
+  if (!impl_->gl->init()) {
+    impl_->gl.reset();
+    impl_->gl_failed = true;
+    log::error("Renderer: cannot set up drawing on " + window.gl_description());
+    return;
+  }
+  impl_->gl_failed = false;
+  log::info("Renderer: drawing with " + window.gl_description());
+}
+
+void RenderSystem::detach_window() {
+  Window* window = impl_->window;
+  if (!window) return;
+  window->make_current();
+  release_gui();
+  if (impl_->gl) impl_->gl->shutdown();
+  impl_->gl.reset();
+  detail::end_render_context();
+  window->remove_close_listener(impl_->close_listener);
+  impl_->close_listener = 0;
+  impl_->window = nullptr;
+}
+
+Window* RenderSystem::window() const { return impl_->window; }
+bool RenderSystem::drawing() const { return impl_->drawing(); }
+
+int RenderSystem::quality_level() const {
+  return clamp(Application::quality_level(), 0, kQualityLevelCount - 1);
+}
+void RenderSystem::set_quality_level(int level) { Application::set_quality_level(level); }
+
+bool RenderSystem::static_batching() const { return impl_->batching; }
+void RenderSystem::set_static_batching(bool on) { impl_->batching = on; }
+void RenderSystem::invalidate_static_batches() {
+  if (impl_->gl) impl_->gl->invalidate_batches();
+}
+
+int RenderSystem::screen_width() const {
+  return impl_->drawing() ? impl_->window->drawable_width() : impl_->headless_width;
+}
+int RenderSystem::screen_height() const {
+  return impl_->drawing() ? impl_->window->drawable_height() : impl_->headless_height;
+}
+void RenderSystem::set_headless_screen_size(int width, int height) {
+  impl_->headless_width = std::max(1, width);
+  impl_->headless_height = std::max(1, height);
+}
+
+void RenderSystem::request_screenshot(std::string path, std::function<void(bool)> done) {
+  if (!impl_->drawing()) {
+    log::error("Screenshot " + path + " not written: nothing is drawn in a headless run");
+    if (done) done(false);
+    return;
+  }
+  request_capture([path = std::move(path), done = std::move(done)](const Image& frame) {
+    bool ok = !frame.empty() && frame.write_png(path);
+    if (ok) log::info("Screenshot " + path);
+    if (done) done(ok);
+  });
+}
+
+void RenderSystem::request_capture(std::function<void(const Image&)> done) {
+  if (!done) return;
+  if (!impl_->drawing()) {
+    done(Image{});
+    return;
+  }
+  impl_->captures.push_back(std::move(done));
+}
+
+const RenderStats& RenderSystem::stats() const { return impl_->stats; }
+
+void RenderSystem::add(Camera& c) { add_once(impl_->cameras, &c); }
+void RenderSystem::remove(Camera& c) { remove_from(impl_->cameras, &c); }
+void RenderSystem::add(MeshRenderer& r) { add_once(impl_->renderers, &r); }
+void RenderSystem::remove(MeshRenderer& r) { remove_from(impl_->renderers, &r); }
+void RenderSystem::add(Light& l) { add_once(impl_->lights, &l); }
+void RenderSystem::remove(Light& l) { remove_from(impl_->lights, &l); }
+void RenderSystem::add(ParticleSystem& p) { add_once(impl_->particles, &p); }
+void RenderSystem::remove(ParticleSystem& p) { remove_from(impl_->particles, &p); }
+void RenderSystem::add(RenderSettings& s) { add_once(impl_->settings, &s); }
+void RenderSystem::remove(RenderSettings& s) { remove_from(impl_->settings, &s); }
+const std::vector<Camera*>& RenderSystem::cameras() const { return impl_->cameras; }
+
+RenderSettings* RenderSystem::settings() const {
+  for (RenderSettings* s : impl_->settings)
+    if (s->is_active_and_enabled()) return s;
+  return nullptr;
+}
+
+void RenderSystem::animate(float dt) {
+  // A copy: a particle system may be switched off while others simulate.
+  impl_->simulating = impl_->particles;
+  for (ParticleSystem* p : impl_->simulating)
+    if (p->is_active_and_enabled()) p->simulate(dt);
+}
+
+void RenderSystem::render() {
+  if (!impl_->drawing()) return;
+  Impl& m = *impl_;
+  m.window->make_current();
+
+  m.frame_cameras = Camera::all_cameras();
+  detail::FrameInput in;
+  in.surface_width = m.window->drawable_width();
+  in.surface_height = m.window->drawable_height();
+  in.quality = &quality_level_settings(quality_level());
+  in.cameras = &m.frame_cameras;
+  in.renderers = &m.renderers;
+  in.lights = &m.lights;
+  in.particles = &m.particles;
+  in.settings = settings();
+  in.static_batching = m.batching;
+  m.gl->draw(in, m.stats);
+
+  // Dear ImGui's renderer must have its font texture before the interface
+  // starts its frame (in the gui step that follows).
+  prepare_gui();
+}
+
+bool RenderSystem::prepare_gui() {
+  if (!impl_->drawing() || !ImGui::GetCurrentContext()) return false;
+  ImGuiContext* context = ImGui::GetCurrentContext();
+  if (ImGui::GetIO().BackendRendererUserData == nullptr) {
+    if (!ImGui_ImplOpenGL3_Init(kImGuiGlslVersion)) {
+      log::error("Renderer: Dear ImGui's OpenGL renderer does not start");
+      return false;
+    }
+    impl_->gui_backend_for = context;
+  }
+  ImGui_ImplOpenGL3_NewFrame();
+  return true;
+}
+
+bool RenderSystem::upload_gui_fonts() {
+  if (!prepare_gui()) return false;
+  ImGui_ImplOpenGL3_DestroyFontsTexture();
+  return ImGui_ImplOpenGL3_CreateFontsTexture();
+}
+
+void RenderSystem::release_gui() {
+  ImGuiContext* context = ImGui::GetCurrentContext();
+  if (!context || context != impl_->gui_backend_for) return;
+  if (ImGui::GetIO().BackendRendererUserData && impl_->drawing()) ImGui_ImplOpenGL3_Shutdown();
+  impl_->gui_backend_for = nullptr;
+}
+
+void RenderSystem::present() {
+  Impl& m = *impl_;
+  if (!m.drawing()) {
+    auto captures = std::move(m.captures);
+    m.captures.clear();
+    for (auto& done : captures) done(Image{});
+    return;
+  }
+  m.window->make_current();
+  const int w = m.window->drawable_width(), h = m.window->drawable_height();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, w, h);
+
+  if (ImGui::GetCurrentContext()) {
+    ImDrawData* data = ImGui::GetDrawData();
+    if (data && data->Valid && prepare_gui()) ImGui_ImplOpenGL3_RenderDrawData(data);
+  }
+
+  if (!m.captures.empty()) {
+    Image frame;
+    frame.width = w;
+    frame.height = h;
+    frame.rgba.resize(size_t(w) * size_t(h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
+    // GL's rows run bottom-up; pictures run top-down. The window's buffer may
+    // have no alpha: the frame is opaque.
+    const size_t row = size_t(w) * 4;
+    std::vector<uint8_t> line(row);
+    for (int y = 0; y < h / 2; ++y) {
+      uint8_t* a = frame.rgba.data() + size_t(y) * row;
+      uint8_t* b = frame.rgba.data() + size_t(h - 1 - y) * row;
+      std::copy(a, a + row, line.data());
+      std::copy(b, b + row, a);
+      std::copy(line.begin(), line.end(), b);
+    }
+    for (size_t i = 3; i < frame.rgba.size(); i += 4) frame.rgba[i] = 255;
+    auto captures = std::move(m.captures);
+    m.captures.clear();
+    for (auto& done : captures) done(frame);
+  }
+  m.window->swap();
+}
+
+void RenderSystem::finish_gpu() {
+  if (impl_->drawing()) glFinish();
+}
+
+void RenderSystem::scene_loaded() { invalidate_static_batches(); }
+
+}  // namespace engine

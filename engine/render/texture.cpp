@@ -1,0 +1,86 @@
+#include "engine/render/texture.h"
+
+#include <epoxy/gl.h>
+
+#include <filesystem>
+
+#include "engine/core/runtime.h"
+#include "engine/render/detail/gpu_context.h"
+
+namespace engine {
+
+namespace {
+constexpr const char* kPictureExtensions[] = {"", ".png", ".jpg", ".jpeg", ".tga", ".bmp"};
+
+std::string assets_folder() {
+  Runtime* rt = Runtime::current_or_null();
+  return rt ? rt->assets_dir() : std::string();
+}
+}  // namespace
+
+Texture::~Texture() {
+  if (gl_id_ && gl_context_ == detail::render_context_generation()) glDeleteTextures(1, &gl_id_);
+}
+
+std::shared_ptr<Texture> Texture::from_image(Image image) {
+  auto texture = std::make_shared<Texture>();
+  texture->set_image(std::move(image));
+  return texture;
+}
+
+void Texture::set_image(Image image) {
+  image_ = std::move(image);
+  ++version_;
+}
+
+std::shared_ptr<Texture> Texture::load(const std::string& name, std::string& error) {
+  namespace fs = std::filesystem;
+  fs::path base = fs::path(name).is_absolute() ? fs::path(name) : fs::path(assets_folder()) / name;
+  std::error_code ec;
+  for (const char* extension : kPictureExtensions) {
+    fs::path candidate = base;
+    candidate += extension;
+    if (!fs::is_regular_file(candidate, ec)) continue;
+    Image image;
+    if (!Image::read(candidate.string(), image, error)) return nullptr;
+    return from_image(std::move(image));
+  }
+  error = "no picture at " + base.string() + " (tried .png, .jpg, .jpeg, .tga, .bmp)";
+  return nullptr;
+}
+
+unsigned Texture::gpu_id() const {
+  uint64_t context = detail::render_context_generation();
+  if (context == 0 || image_.empty()) return 0;
+  if (gl_context_ != context) {
+    gl_id_ = 0;  // a name from an earlier context; that context took it along
+    gl_context_ = context;
+  }
+  bool fresh = gl_id_ == 0;
+  if (fresh) glGenTextures(1, &gl_id_);
+  if (!fresh && gl_version_ == version_ && gl_filter_ == filter && gl_wrap_ == wrap) return gl_id_;
+
+  GLint previous = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  glBindTexture(GL_TEXTURE_2D, gl_id_);
+  if (fresh || gl_version_ != version_) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image_.width, image_.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, image_.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+  }
+  bool linear = filter == TextureFilter::linear;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+  GLint w = wrap == TextureWrap::repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, w);
+  glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+  gl_version_ = version_;
+  gl_filter_ = filter;
+  gl_wrap_ = wrap;
+  return gl_id_;
+}
+
+}  // namespace engine

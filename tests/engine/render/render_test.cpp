@@ -1,0 +1,216 @@
+// Real frames on the software renderer, read back as pixels.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/render/quality.h"
+#include "engine/render/texture.h"
+#include "tests/engine/render/render_fixture.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vec3;
+using render_test::WindowedRenderTest;
+
+const Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
+const Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
+
+float brightness(Color c) { return (c.r + c.g + c.b) / 3.0f; }
+
+void expect_color_near(Color actual, Color expected, float tolerance) {
+  EXPECT_NEAR(actual.r, expected.r, tolerance);
+  EXPECT_NEAR(actual.g, expected.g, tolerance);
+  EXPECT_NEAR(actual.b, expected.b, tolerance);
+}
+
+TEST_F(WindowedRenderTest, RedBoxAheadFillsTheCentreWithSkyInTheCorner) {
+  engine::Camera* camera = add_camera({0.0f, 0.0f, 0.0f});
+  add_sun({50.0f, 30.0f, 0.0f}, false);
+  add_mesh("box", {0.0f, 0.0f, 5.0f}, kRed);
+  // A green box to the right of the red one: +x must come out on the right.
+  add_mesh("box", {2.0f, 0.0f, 5.0f}, kGreen);
+
+  engine::Image image = frame();
+  ASSERT_EQ(image.width, render_test::kWidth);
+  ASSERT_EQ(image.height, render_test::kHeight);
+
+  Color centre = image.pixel(image.width / 2, image.height / 2);
+  EXPECT_GT(centre.r, 0.5f);
+  EXPECT_LT(centre.g, 0.15f);
+  EXPECT_LT(centre.b, 0.15f);
+
+  Color right = pixel_at(image, *camera, {2.0f, 0.0f, 4.5f});
+  EXPECT_GT(right.g, 0.5f);
+  EXPECT_LT(right.r, 0.15f);
+  EXPECT_GT(camera->world_to_screen_point({2.0f, 0.0f, 4.5f}).x, image.width * 0.5f);
+  // Mirrored across the centre there is only sky.
+  Vec3 mirror{-2.0f, 0.0f, 4.5f};
+  Color left = pixel_at(image, *camera, mirror);
+  expect_color_near(left, camera->sky_color(mirror - camera->transform().position()), 0.03f);
+
+  // The top-left pixel shows the sky in that pixel's direction.
+  engine::Ray corner = camera->viewport_point_to_ray(
+      {0.5f / float(image.width), 1.0f - 0.5f / float(image.height), 1.0f});
+  expect_color_near(image.pixel(0, 0), camera->sky_color(corner.direction), 0.03f);
+}
+
+TEST_F(WindowedRenderTest, ShadowsAppearFromQualityTwoAndEveryLevelRenders) {
+  // A slab held over the ground under a sun straight overhead: its shadow is
+  // the square of ground beneath it, which the camera sees under the slab.
+  engine::Camera* camera = add_camera({0.0f, 3.0f, 0.0f}, {20.0f, 0.0f, 0.0f});
+  add_sun({90.0f, 0.0f, 0.0f}, true);
+  add_mesh("plane", {0.0f, 0.0f, 8.0f}, Color{0.8f, 0.8f, 0.8f, 1.0f}, Vec3{3.0f, 1.0f, 3.0f});
+  add_mesh("box", {0.0f, 2.0f, 9.0f}, Color{0.2f, 0.4f, 0.9f, 1.0f}, Vec3{4.0f, 0.5f, 4.0f});
+  const Vec3 shaded{0.0f, 0.0f, 8.5f};
+  const Vec3 lit{4.0f, 0.0f, 8.5f};
+
+  for (int level = 0; level < engine::kQualityLevelCount; ++level) {
+    SCOPED_TRACE(testing::Message() << "quality " << level);
+    render().set_quality_level(level);
+    engine::Image image = frame();
+    ASSERT_FALSE(image.empty());
+    Color in_shadow = pixel_at(image, *camera, shaded);
+    Color in_sun = pixel_at(image, *camera, lit);
+    EXPECT_GT(brightness(in_sun), 0.5f);
+    if (engine::quality_level_settings(level).shadow_map_size > 0) {
+      EXPECT_LT(brightness(in_shadow), 0.6f * brightness(in_sun));
+      EXPECT_GT(render().stats().shadow_draw_calls, 0);
+    } else {
+      EXPECT_NEAR(brightness(in_shadow), brightness(in_sun), 0.03f);
+      EXPECT_EQ(render().stats().shadow_draw_calls, 0);
+    }
+  }
+}
+
+TEST_F(WindowedRenderTest, StaticBatchingDrawsTheSamePictureInFewerCalls) {
+  engine::Camera* camera = add_camera({0.0f, 6.0f, -4.0f}, {35.0f, 0.0f, 0.0f});
+  (void)camera;
+  add_sun({45.0f, -30.0f, 0.0f}, true);
+  const char* meshes[] = {"box", "sphere", "wedge", "cylinder", "torus", "capsule"};
+  int n = 0;
+  for (int x = -3; x <= 3; ++x) {
+    for (int z = 0; z < 6; ++z, ++n) {
+      Color c{0.3f + 0.1f * float(x + 3), 0.2f + 0.12f * float(z), 0.5f, 1.0f};
+      // Every third object is mirrored, which turns its triangles inside out.
+      Vec3 scale = n % 3 == 0 ? Vec3{-1.0f, 1.2f, 1.0f} : Vec3{1.0f, 0.8f, 1.3f};
+      auto* r = add_mesh(meshes[n % 6], {float(x) * 1.6f, 0.5f, float(z) * 1.8f + 2.0f}, c, scale);
+      r->transform().set_euler_angles({0.0f, float(n) * 23.0f, 0.0f});
+      r->emission = n % 5 == 0 ? Color{0.2f, 0.1f, 0.0f, 1.0f} : Color{0.0f};
+      r->game_object().set_static(true);
+    }
+  }
+  add_mesh("plane", {0.0f, 0.0f, 6.0f}, Color{0.5f, 0.6f, 0.4f, 1.0f})
+      ->game_object()
+      .set_static(true);
+  render().set_quality_level(3);
+
+  render().set_static_batching(false);
+  engine::Image plain = frame();
+  const int plain_calls = render().stats().draw_calls;
+  EXPECT_EQ(render().stats().static_batches, 0);
+
+  render().set_static_batching(true);
+  engine::Image batched = frame();
+  EXPECT_GT(render().stats().static_batches, 0);
+  EXPECT_EQ(render().stats().batched_renderers, n + 1);
+  EXPECT_LT(render().stats().draw_calls * 4, plain_calls);
+
+  ASSERT_EQ(plain.rgba.size(), batched.rgba.size());
+  // Vertices moved into world space on the CPU round differently in the last
+  // bit; allow a handful of edge pixels and no visible change anywhere.
+  int differing = 0, worst = 0;
+  for (size_t i = 0; i < plain.rgba.size(); ++i) {
+    int d = std::abs(int(plain.rgba[i]) - int(batched.rgba[i]));
+    worst = std::max(worst, d);
+    if (d > 3) ++differing;
+  }
+  EXPECT_LE(differing, int(plain.rgba.size() / 1000)) << "worst difference " << worst;
+
+  // Moving a static object rebuilds the batches: the picture follows it.
+  auto statics = engine::GameObject::find("box");
+  ASSERT_NE(statics, nullptr);
+  statics->transform().set_position({100.0f, 0.0f, 0.0f});
+  engine::Image moved = frame();
+  EXPECT_NE(moved.rgba, batched.rgba);
+}
+
+TEST_F(WindowedRenderTest, ScreenshotHoldsTheInterfaceDrawnOverTheWorld) {
+  add_camera({0.0f, 0.0f, 0.0f});
+  add_sun({50.0f, 30.0f, 0.0f}, false);
+  add_mesh("box", {0.0f, 0.0f, 5.0f}, kRed);
+
+  // What the interface does each frame: its own ImGui context and draw lists.
+  ImGuiContext* gui = ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // leaves no imgui.ini behind
+  io.DisplaySize = ImVec2(float(render_test::kWidth), float(render_test::kHeight));
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  EXPECT_TRUE(render().upload_gui_fonts());
+  ImGui::NewFrame();
+  ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(0, 0), ImVec2(40, 30),
+                                                IM_COL32(0, 0, 255, 255));
+  ImGui::Render();
+
+  const std::string path = temp.file("shots/frame.png");
+  bool written = false;
+  render().request_screenshot(path, [&](bool ok) { written = ok; });
+  step();
+  render().release_gui();
+  ImGui::DestroyContext(gui);
+
+  ASSERT_TRUE(written);
+  engine::Image shot;
+  std::string error;
+  ASSERT_TRUE(engine::Image::read(path, shot, error)) << error;
+  ASSERT_EQ(shot.width, render_test::kWidth);
+  expect_color_near(shot.pixel(5, 5), Color{0.0f, 0.0f, 1.0f, 1.0f}, 0.02f);
+  EXPECT_GT(shot.pixel(shot.width / 2, shot.height / 2).r, 0.5f);
+  EXPECT_LT(shot.pixel(shot.width / 2, shot.height / 2).b, 0.15f);
+}
+
+TEST_F(WindowedRenderTest, PictureLoadedByPathColoursTheMesh) {
+  engine::Image blue;
+  blue.width = blue.height = 2;
+  blue.rgba = {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+  ASSERT_TRUE(blue.write_png(temp.file("pictures/sign.png")));
+
+  std::string error;
+  // The extension may be left off, as resource paths do.
+  auto picture = engine::Assets::load<engine::Texture>(temp.file("pictures/sign"), &error);
+  ASSERT_NE(picture, nullptr) << error;
+  EXPECT_EQ(picture->width(), 2);
+  EXPECT_EQ(engine::Assets::load<engine::Texture>(temp.file("pictures/none"), &error), nullptr);
+  EXPECT_NE(error.find("pictures/none"), std::string::npos) << error;
+
+  add_camera({0.0f, 0.0f, 0.0f});
+  add_sun({30.0f, 0.0f, 0.0f}, false);
+  auto* sign = add_mesh("quad", {0.0f, 0.0f, 2.0f}, Color{1.0f});
+  sign->texture = picture;
+  engine::Image image = frame();
+  Color centre = image.pixel(image.width / 2, image.height / 2);
+  EXPECT_GT(centre.b, 0.5f);
+  EXPECT_LT(centre.r, 0.15f);
+  EXPECT_LT(centre.g, 0.15f);
+}
+
+class HeadlessRenderTest : public testing_support::RuntimeTest {};
+
+TEST_F(HeadlessRenderTest, ScreenshotWithoutAWindowFailsWithALogLine) {
+  bool called = false, ok = true;
+  runtime->system<engine::RenderSystem>().request_screenshot("never.png", [&](bool r) {
+    called = true;
+    ok = r;
+  });
+  EXPECT_TRUE(called);
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(engine::log::contains(
+      "Screenshot never.png not written: nothing is drawn in a headless run"));
+}
+
+}  // namespace
