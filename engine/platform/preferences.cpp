@@ -180,10 +180,14 @@ void PreferenceStore::delete_all() {
   dirty_ = true;
 }
 
-bool PreferenceStore::flush() {
+std::string PreferenceStore::dump_json() const {
   nlohmann::json j = nlohmann::json::object();
   for (const auto& [k, v] : values_) std::visit([&](const auto& x) { j[k] = x; }, v);
-  const std::string content = j.dump(2) + "\n";
+  return j.dump(2) + "\n";
+}
+
+bool PreferenceStore::flush() {
+  const std::string content = dump_json();
   if (fault_ == FaultPoint::after_partial_temp) {
     // Stand-in for a crash while the temporary file is half written.
     std::ofstream(path_ + ".tmp", std::ios::binary) << content.substr(0, content.size() / 2);

@@ -36,6 +36,8 @@ class PreferenceStore : public System {
   // Writes the file now; false (and a logged error) when it cannot be written.
   bool flush();
 
+  // Every key and value as a JSON object's text (for reports and debugging).
+  std::string dump_json() const;
   const std::string& path() const { return path_; }
   size_t size() const { return values_.size(); }
 
