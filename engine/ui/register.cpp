@@ -1,0 +1,39 @@
+#include "engine/ui/register.h"
+
+#include "engine/core/reflect_impl.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_mask.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/scrollbar.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
+
+#if STUNTBIKE_UI_HAS_RENDER
+#include "engine/render/register.h"
+#include "engine/render/texture.h"
+#endif
+
+namespace engine {
+
+void register_ui_components() {
+  if (find_component_type("Canvas")) return;
+#if STUNTBIKE_UI_HAS_RENDER
+  register_render_components();  // the Texture loader that images name pictures through
+#endif
+  register_component<ui::Canvas>("Canvas");
+  register_component<ui::UiRect>("UiRect");
+  register_component<ui::RectMask>("RectMask");
+  register_component<ui::Text>("Text");
+  register_component<ui::Image>("Image");
+  register_component<ui::Button>("Button");
+  register_component<ui::Slider>("Slider");
+  register_component<ui::Scrollbar>("Scrollbar");
+  register_component<ui::ScrollRect>("ScrollRect");
+  register_component<ui::Dropdown>("Dropdown");
+}
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#pragma once
+// The interface as an engine system. It owns the Dear ImGui context (always,
+// headless included, so widgets lay out and hit-test the same with or without
+// a window) and every frame:
+//
+// 1. begin_frame (after input is sampled): lays the canvases out and hands this
+//    frame's pointer changes to the widgets, topmost first: later siblings over
+//    earlier ones, higher canvas sort orders over lower, an open drop-down list
+//    over everything, windows of the immediate-mode pass over all canvases.
+//    Inactive objects take no part; a click goes only to the topmost button.
+// 2. gui (after rendering): builds any glyphs that new texts need, starts an
+//    ImGui frame the size of the window (or, headless, set_headless_screen_size
+//    or else the first canvas's reference resolution), draws every canvas
+//    through ImGui's draw lists, runs every behaviour's on_gui, and ends the
+//    frame; the renderer puts ImGui's draw data on screen.
+//
+// Fonts: wqy-microhei with glyphs for the texts actually used — every Text and
+// Dropdown, ASCII, and whatever add_glyphs() was given (the language table).
+#include <imgui.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/system.h"
+#include "engine/math/math.h"
+#include "engine/ui/ui_rect.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace engine::ui {
+
+class Canvas;
+class Dropdown;
+class Selectable;
+class ScrollRect;
+
+class UiSystem final : public System {
+ public:
+  UiSystem();
+  ~UiSystem() override;
+
+  // The current runtime's interface, or null when none was made yet.
+  static UiSystem* find();
+
+  // Size of the drawing surface in pixels.
+  Vec2 screen_size() const;
+  // Headless surface size (0 × 0: the first canvas's reference resolution).
+  void set_headless_screen_size(int width, int height);
+
+  // Makes sure the font has these characters (texts shown outside Text
+  // components, such as the language table). The atlas grows before the next
+  // frame is drawn.
+  void add_glyphs(std::string_view utf8);
+  // Characters the font atlas holds now.
+  bool has_glyph(unsigned codepoint) const;
+
+  // Canvases enter and leave as they are enabled and disabled; nothing else
+  // needs to call these.
+  void add_canvas(Canvas& canvas);
+  void remove_canvas(Canvas& canvas);
+
+  // Lays every canvas out now (also done twice a frame by the system).
+  void update_layout();
+  // The object whose graphic is topmost at a point (pixels from the lower-left
+  // corner, as Input gives them), or null.
+  GameObject* hit_test(Vec2 position) const;
+  // The centre of an interface object's visible rectangle in pixels from the
+  // lower-left corner (the scripted-input locator).
+  bool locate(std::string_view path, Vec2& position, std::string& why);
+
+  // The draw list the canvases were drawn into last frame (tests read its vertices).
+  const ImDrawList* canvas_draw_list() const;
+  ImGuiContext* imgui_context() const { return context_; }
+
+  void begin_frame() override;
+  void gui() override;
+  void scene_unloading() override;
+
+ private:
+  struct Impl;
+  void dispatch_pointers();
+  void draw_canvases(ImDrawList& dl);
+
+  ImGuiContext* context_ = nullptr;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,153 @@
+// What the interface puts on screen, read back from a real frame on the
+// software renderer (offscreen video driver, no display needed).
+#include <gtest/gtest.h>
+
+#if STUNTBIKE_UI_HAS_RENDER
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/core/game_object.h"
+#include "engine/platform/window.h"
+#include "engine/render/camera.h"
+#include "engine/render/register.h"
+#include "engine/render/render_system.h"
+#include "engine/render/texture.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/register.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
+#include "tests/support/runtime_fixture.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kWidth = 320;  // pixels of the test window
+constexpr int kHeight = 240;
+
+// A white ring on a clear square picture: outer radius 30, inner 20, of 64 pixels.
+std::shared_ptr<Texture> ring_picture() {
+  engine::Image img;
+  img.width = img.height = 64;
+  img.rgba.assign(64 * 64 * 4, 0);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const float r = std::hypot(float(x) + 0.5f - 32.0f, float(y) + 0.5f - 32.0f);
+      if (r < 20.0f || r > 30.0f) continue;
+      uint8_t* p = &img.rgba[size_t(y * 64 + x) * 4];
+      p[0] = p[1] = p[2] = p[3] = 255;
+    }
+  return Texture::from_image(std::move(img));
+}
+
+class WindowedUiTest : public testing_support::RuntimeTest {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);  // never a window on a desktop
+    RuntimeTest::SetUp();
+    register_ui_components();
+    WindowOptions o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.hidden = true;
+    o.vsync = false;
+    o.target_fps = 0;
+    window = std::make_unique<Window>(o);
+    ASSERT_TRUE(window->is_open()) << window->error();
+    runtime->system<RenderSystem>().attach_window(*window);
+    ASSERT_TRUE(runtime->system<RenderSystem>().drawing());
+    runtime->system<ui::UiSystem>();
+    auto* cam = GameObject::create("Main Camera")->add_component<Camera>();
+    cam->clear_flags = CameraClearFlags::solid_color;
+    cam->background_color = {0.0f, 0.0f, 0.3f, 1.0f};
+  }
+  void TearDown() override {
+    runtime.reset();
+    window.reset();
+  }
+  engine::Image frame() {
+    engine::Image image;
+    runtime->system<RenderSystem>().request_capture([&](const engine::Image& f) { image = f; });
+    step();
+    return image;
+  }
+  std::unique_ptr<Window> window;
+};
+
+bool red(Color c) { return c.r > 0.6f && c.g < 0.3f && c.b < 0.3f; }
+
+TEST_F(WindowedUiTest, RadialFillOfHalfDrawsHalfTheRing) {
+  auto* c = GameObject::create("Canvas");
+  auto* canvas = c->add_component<ui::Canvas>();
+  canvas->scale_mode = ui::CanvasScaleMode::constant_pixel_size;
+  auto* o = GameObject::create("Ring");
+  o->transform().set_parent(&c->transform(), false);
+  auto* r = o->add_component<ui::UiRect>();
+  r->size_delta = {200, 200};  // centred on the 320 × 240 screen
+  auto* img = o->add_component<ui::Image>();
+  img->texture = ring_picture();
+  img->color = {1, 0, 0, 1};
+  img->image_type = ui::ImageType::filled;
+  img->fill_method = ui::FillMethod::radial_360;
+  img->fill_origin = 0;  // from the bottom, clockwise: over the left to the top
+  img->fill_amount = 0.5f;
+
+  const engine::Image shot = frame();
+  ASSERT_EQ(shot.width, kWidth);
+  // The ring is 200/64 times the picture: radii 62.5 … 93.75 pixels about (160, 120).
+  int left = 0, right = 0, hole = 0;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      if (!red(shot.pixel(x, y))) continue;
+      const float d = std::hypot(float(x) + 0.5f - 160.0f, float(y) + 0.5f - 120.0f);
+      if (d < 60.0f) ++hole;
+      if (x < 159) ++left;
+      if (x > 161) ++right;
+    }
+  const float half_ring = 0.5f * 3.14159f * (93.75f * 93.75f - 62.5f * 62.5f);  // ≈ 7670 px
+  EXPECT_GT(float(left), 0.9f * half_ring);
+  EXPECT_LT(float(left), 1.1f * half_ring);
+  EXPECT_EQ(right, 0);
+  EXPECT_EQ(hole, 0) << "the picture's clear centre stays clear";
+  for (float deg : {100.0f, 180.0f, 260.0f}) {  // around the left side
+    const float a = deg * 3.14159f / 180.0f;
+    EXPECT_TRUE(red(shot.pixel(int(160 + 78 * std::cos(a)), int(120 - 78 * std::sin(a))))) << deg;
+  }
+  const Color bg = shot.pixel(int(160 + 78), 120);  // the empty right half shows the clear colour
+  EXPECT_NEAR(bg.b, 0.3f, 0.05f);
+  EXPECT_LT(bg.r, 0.1f);
+}
+
+TEST_F(WindowedUiTest, ChineseAndLatinTextDrawInTheirColour) {
+  auto* c = GameObject::create("Canvas");
+  c->add_component<ui::Canvas>()->scale_mode = ui::CanvasScaleMode::constant_pixel_size;
+  auto* o = GameObject::create("Label");
+  o->transform().set_parent(&c->transform(), false);
+  o->add_component<ui::UiRect>()->size_delta = {300, 100};
+  auto* t = o->add_component<ui::Text>();
+  t->text = "重生 Respawn";
+  t->font_size = 40;
+  t->color = {1, 1, 0, 1};
+  t->alignment = ui::TextAlignment::middle_center;
+
+  step();  // the first frame finds the new glyphs
+  ASSERT_TRUE(runtime->system<ui::UiSystem>().has_glyph(0x91CD));  // 重
+  const engine::Image shot = frame();
+  int yellow_left = 0, yellow_right = 0;
+  for (int y = 100; y < 140; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      const Color p = shot.pixel(x, y);
+      if (p.r > 0.7f && p.g > 0.7f && p.b < 0.3f) ++(x < 110 ? yellow_left : yellow_right);
+    }
+  // The two Chinese characters come first, on the left of the centred line.
+  EXPECT_GT(yellow_left, 100);
+  EXPECT_GT(yellow_right, 200);
+}
+
+}  // namespace
+
+#endif  // STUNTBIKE_UI_HAS_RENDER
