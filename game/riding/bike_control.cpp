@@ -1,0 +1,504 @@
+#include "game/riding/bike_control.h"
+
+#include <array>
+#include <cmath>
+
+#include <imgui.h>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/input/input.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/wheel_collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_system.h"
+#include "game/riding/bike_rules.h"
+
+namespace game {
+
+engine::Handle<BikeControl> BikeControl::instance;
+
+namespace {
+
+const engine::StaticReset reset_bike_statics([] { BikeControl::instance.reset(); });
+
+// Friction curves written to both wheels at set-up; the extremum values keep the engine's.
+constexpr float kForwardAsymptoteValue = 0.5f;
+constexpr float kForwardExtremumSlip = 0.4f;
+constexpr float kForwardAsymptoteSlip = 0.8f;
+constexpr float kSidewaysAsymptoteValue = 0.75f;
+constexpr float kSidewaysExtremumSlip = 0.2f;
+constexpr float kSidewaysAsymptoteSlip = 0.5f;
+
+// Rates of the boost's sound and exhaust blends (1/s of the physics step).
+constexpr float kNitroFadeIn = 10.0f;
+constexpr float kNitroFadeOut = 2.0f;
+constexpr float kBoostEmitterBlend = 10.0f;
+
+engine::Collider* visible_wheel_collider(const WheelComponent& w) {
+  engine::Transform* wheel = w.wheel.get();
+  if (!wheel) return nullptr;
+  for (const auto& c : wheel->game_object().components()) {
+    auto* collider = dynamic_cast<engine::Collider*>(c.get());
+    if (collider && !dynamic_cast<engine::WheelCollider*>(collider)) return collider;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// --- set-up ---
+
+void BikeControl::awake() {
+  if (!instance) instance = this;
+  game_manager = engine::GameObject::find("Game_Manager");
+  if (bikeSetting.automaticGear) NeutralGear = false;
+  myRigidbody = get_component<engine::Rigidbody>();
+  if (engine::Transform* bar = bikeSetting.bikeSteer.get()) SteerRotation = bar->local_rotation();
+
+  const ConnectWheel& c = bikeWheels.wheels;
+  if (!c.wheelFront || !c.wheelBack || !c.AxleFront || !c.AxleBack || !myRigidbody) {
+    // A bike without its wheels or body cannot ride: say where, and leave it standing.
+    engine::log::error(game_object().path() +
+                       ": BikeControl needs a Rigidbody and bikeWheels.wheels "
+                       "(wheelFront, wheelBack, AxleFront, AxleBack); the bike is switched off");
+    set_enabled(false);
+    return;
+  }
+  wheels.clear();
+  wheels.push_back(
+      SetWheelComponent(c.wheelFront.get(), c.AxleFront.get(), false, bikeSetting.maxSteerAngle));
+  wheels.push_back(SetWheelComponent(c.wheelBack.get(), c.AxleBack.get(), true, 0.0f));
+
+  for (WheelComponent& w : wheels) {
+    engine::Transform& t = w.collider->transform();
+    const engine::Vec3 p = t.local_position();
+    t.set_local_position({0.0f, p.y, p.z});
+  }
+  for (WheelComponent& w : wheels) {
+    engine::WheelCollider& wc = *w.collider;
+    wc.suspension_distance = bikeWheels.setting.Distance;
+    wc.suspension_spring.spring = bikeSetting.springs;
+    wc.suspension_spring.damper = bikeSetting.dampers;
+    wc.radius = bikeWheels.setting.Radius;
+    wc.mass = bikeWheels.setting.Weight;
+    wc.forward_friction.asymptote_value = kForwardAsymptoteValue;
+    wc.forward_friction.extremum_slip = kForwardExtremumSlip;
+    wc.forward_friction.asymptote_slip = kForwardAsymptoteSlip;
+    wc.forward_friction.stiffness = bikeSetting.stiffness;
+    wc.sideways_friction.asymptote_value = kSidewaysAsymptoteValue;
+    wc.sideways_friction.extremum_slip = kSidewaysExtremumSlip;
+    wc.sideways_friction.asymptote_slip = kSidewaysAsymptoteSlip;
+    wc.sideways_friction.stiffness = bikeSetting.stiffness;
+  }
+}
+
+WheelComponent BikeControl::SetWheelComponent(engine::Transform* wheel, engine::Transform* axle,
+                                              bool drive, float maxSteer) {
+  WheelComponent w;
+  engine::GameObject* holder = engine::GameObject::create(wheel->name() + "WheelCollider");
+  holder->transform().set_parent(&transform(), false);
+  holder->transform().set_position_and_rotation(wheel->position(), transform().rotation());
+  w.collider = holder->add_component<engine::WheelCollider>();
+  w.drive = drive;
+  w.wheel = wheel;
+  w.axle = axle;
+  w.maxSteer = maxSteer;
+  w.startPos = axle->local_position();
+  return w;
+}
+
+// --- physics step ---
+
+void BikeControl::fixed_update() {
+  engine::Rigidbody* body = myRigidbody.get();
+  if (!body || wheels.size() < 2 || !wheels[0].collider || !wheels[1].collider) return;
+  const float dt = engine::Time::delta_time();
+
+  speed = bike::speed_of(engine::magnitude(body->velocity()));
+  if (crash) {
+    if (body->constraints() != engine::RigidbodyConstraints::none)
+      body->set_constraints(engine::RigidbodyConstraints::none);
+    body->set_center_of_mass(engine::Vec3{0.0f});
+  } else {
+    if (body->constraints() != engine::RigidbodyConstraints::freeze_rotation_z)
+      body->set_constraints(engine::RigidbodyConstraints::freeze_rotation_z);
+    body->set_center_of_mass(bikeSetting.shiftCentre);
+  }
+
+  read_controls();
+  update_brake_lights();
+  automatic_gearbox();
+  apply_reverse_latch();
+  wantedRPM = bike::next_wanted_rpm(wantedRPM, accel);
+  feedback_sum_ = 0.0f;
+  feedback_count_ = 0;
+  wheel_pass(0, dt);
+  wheel_pass(1, dt);
+  update_engine_revs();
+  drive_wheels();
+  engine_sound();
+}
+
+void BikeControl::read_controls() {
+  if (!activeControl) {
+    accel = 0.0f;
+    steer = 0.0f;
+    shift = false;
+    brake = false;
+    return;
+  }
+  if (controlMode == ControlMode::touch) {
+    accel = accelFwd != 0.0f ? accelFwd : accelBack;
+    steer = engine::move_towards(steer, steerAmount, bike::kTouchSteerRate);
+    return;
+  }
+  accel = 0.0f;
+  shift = false;
+  brake = false;
+  if (crash) {
+    steer = 0.0f;
+    return;
+  }
+  steer =
+      engine::move_towards(steer, engine::Input::get_axis("Horizontal"), bike::kKeyboardSteerRate);
+  accel = engine::Input::get_axis("Vertical");
+  brake = engine::Input::get_button("Jump");
+  shift = engine::Input::get_key("left shift") || engine::Input::get_key("right shift");
+}
+
+void BikeControl::update_brake_lights() {
+  for (const auto& handle : bikeLights.brakeLights)
+    if (engine::Light* light = handle.get())
+      light->intensity = bike::brake_light_intensity(light->intensity, accel, speed);
+}
+
+void BikeControl::automatic_gearbox() {
+  if (!bikeSetting.automaticGear) return;
+  switch (bike::automatic_gear_change(currentGear, accel, speed, motorRPM, brake,
+                                      bikeSetting.shiftUpRPM, bikeSetting.shiftDownRPM)) {
+    case bike::GearChange::up: ShiftUp(); break;
+    case bike::GearChange::down: ShiftDown(); break;
+    case bike::GearChange::none: break;
+  }
+}
+
+void BikeControl::apply_reverse_latch() {
+  const float reverse_ratio = bikeSetting.gears.empty() ? 0.0f : bikeSetting.gears[0];
+  accel = bike::reverse_latch(Backward, currentGear, speed, reverse_ratio, accel);
+}
+
+void BikeControl::wheel_pass(int index, float dt) {
+  WheelComponent& w = wheels[size_t(index)];
+  engine::WheelCollider& wc = *w.collider;
+  const bool front = index == 0;
+
+  if (w.drive) {
+    feedback_sum_ += bike::engine_feedback(NeutralGear, brake, currentGear, accel,
+                                           bikeSetting.idleRPM, wc.rpm());
+    feedback_count_ += 1;
+  }
+
+  // A crashed bike rolls on its visible wheels' colliders instead of the suspension.
+  if (wc.enabled() == crash) wc.set_enabled(!crash);
+  if (engine::Collider* loose = visible_wheel_collider(w); loose && loose->enabled() != crash)
+    loose->set_enabled(crash);
+
+  const bike::BrakeResult b = bike::brake_stage(
+      slip, wantedRPM, brake, accel, speed, bikeSetting.slipBrake, bikeSetting.brakePower, front);
+  if (b.action == bike::BrakeAction::roll) {
+    wc.brake_torque = b.brake_torque;
+    w_rotate = w.rotation;
+  } else if (b.action == bike::BrakeAction::brake) {
+    wc.brake_torque = b.brake_torque;
+    w.rotation = w_rotate;
+  }
+
+  if (!front) {
+    wc.forward_friction.stiffness = bikeSetting.stiffness / slip;
+    wc.sideways_friction.stiffness = bikeSetting.stiffness / slip;
+  }
+
+  boost_pass(dt);
+
+  w.rotation = engine::repeat(w.rotation + dt * wc.rpm() * 360.0f / 60.0f, 360.0f);
+  if (engine::Transform* wheel = w.wheel.get())
+    wheel->set_local_rotation(engine::euler(w.rotation, 0.0f, 0.0f));
+
+  engine::Transform* axle = w.axle.get();
+  const engine::Vec3 axle_position = axle ? axle->local_position() : engine::Vec3{0.0f};
+  float axle_y = axle_position.y;
+  const float travel = bikeWheels.setting.Distance;
+
+  engine::WheelHit hit;
+  const bool touching = wc.get_ground_hit(hit) && (!front || Wheelie == 0.0f);
+  engine::Rigidbody& body = *myRigidbody;
+  if (touching) {
+    surface_effects(index, hit, dt);
+    if (engine::Transform* wheel = w.wheel.get()) {
+      const float d = glm::dot(wheel->position() - hit.point, transform().up());
+      axle_y =
+          engine::clamp(axle_y - (d - wc.radius), w.startPos.y - travel, w.startPos.y + travel);
+    }
+    body.set_angular_drag(crash ? bike::kCrashAngularDrag : bike::kGroundAngularDrag);
+    grounded = true;
+  } else {
+    grounded = false;
+    if (engine::GameObject* effect = Particle[size_t(index)].get())
+      if (auto* emitter = effect->get_component_in_children<engine::ParticleSystem>(true))
+        emitter->emission_enabled = false;
+    axle_y = w.startPos.y - travel;
+    if (!wheels[0].collider->is_grounded() && !wheels[1].collider->is_grounded()) {
+      body.set_center_of_mass(bike::kAirCentreOfMass);
+      body.set_angular_drag(bike::kAirAngularDrag);
+      body.add_force({0.0f, bike::kAirDownForce, 0.0f}, engine::ForceMode::force);
+    }
+  }
+  if (axle) axle->set_local_position({axle_position.x, axle_y, axle_position.z});
+}
+
+void BikeControl::boost_pass(float dt) {
+  bike::BoostState s{powerShift, shifmotor, shifting};
+  const bool firing = bike::boost_pass(s, shift, currentGear, speed, dt);
+  powerShift = s.powerShift;
+  shifmotor = s.shifmotor;
+  shifting = s.shifting;
+
+  engine::AudioSource* nitro = bikeSounds.nitro.get();
+  float emitter_target = 0.0f;
+  if (firing) {
+    if (nitro) {
+      nitro->set_volume(engine::lerp(nitro->volume(), 1.0f, dt * kNitroFadeIn));
+      if (!nitro->is_playing()) nitro->play();
+    }
+    curTorque = powerShift > 0.0f ? bikeSetting.shiftPower : bikeSetting.bikePower;
+    emitter_target = powerShift > 0.0f ? bike::kBoostEmission : 0.0f;
+  } else {
+    if (nitro) {
+      nitro->set_volume(engine::move_towards(nitro->volume(), 0.0f, dt * kNitroFadeOut));
+      if (nitro->volume() == 0.0f && nitro->is_playing()) nitro->stop();
+    }
+    curTorque = bikeSetting.bikePower;
+  }
+  for (const auto& handle : {bikeParticles.shiftParticle1, bikeParticles.shiftParticle2})
+    if (engine::ParticleSystem* p = handle.get())
+      p->rate_over_time = engine::lerp(p->rate_over_time, emitter_target, dt * kBoostEmitterBlend);
+}
+
+void BikeControl::update_engine_revs() {
+  const auto& gears = bikeSetting.gears;
+  const float ratio =
+      currentGear >= 0 && size_t(currentGear) < gears.size() ? gears[size_t(currentGear)] : 0.0f;
+  motorRPM = bike::next_motor_rpm(motorRPM, feedback_sum_, feedback_count_, ratio);
+  const float e = bike::efficiency(efficiencyTable, efficiencyTableStep, motorRPM);
+  drive_torque_ = curTorque * ratio * e;
+}
+
+void BikeControl::drive_wheels() {
+  for (WheelComponent& w : wheels) {
+    engine::WheelCollider& wc = *w.collider;
+    if (w.drive) {
+      bike::DriveInput in;
+      in.wheel_rpm = wc.rpm();
+      in.wanted_rpm = wantedRPM;
+      in.previous_torque = wc.motor_torque;
+      in.drive_torque = drive_torque_;
+      in.speed = speed;
+      in.accel = accel;
+      in.brake = brake;
+      in.neutral = NeutralGear;
+      in.gear = currentGear;
+      in.limit_forward = bikeSetting.LimitForwardSpeed;
+      in.limit_backward = bikeSetting.LimitBackwardSpeed;
+      const bike::DriveTorque t = bike::drive_torque(in);
+      wc.motor_torque = t.motor_torque;
+      if (t.brake_torque >= 0.0f) wc.brake_torque = t.brake_torque;
+    }
+    wc.steer_angle = bike::steer_angle(steer, w.maxSteer, speed, bikeSetting.maxSteerAngle);
+  }
+}
+
+void BikeControl::engine_sound() {
+  Pitch = bike::engine_pitch(motorRPM, bikeSetting.idleRPM, bikeSetting.shiftUpRPM);
+  shiftTime = engine::move_towards(shiftTime, 0.0f, 0.1f);
+  engine::AudioSource* idle = bikeSounds.IdleEngine.get();
+  engine::AudioSource* low = bikeSounds.LowEngine.get();
+  engine::AudioSource* high = bikeSounds.HighEngine.get();
+  if (!idle || !low || !high) return;
+  const bike::EngineMix mix = bike::engine_mix({idle->volume(), low->volume(), high->volume()},
+                                               Pitch, PitchDelay, shiftTime, currentGear, accel);
+  idle->set_volume(mix.idle);
+  low->set_volume(mix.low);
+  high->set_volume(mix.high);
+  if (mix.set_pitch) {
+    high->pitch = Pitch;
+    low->pitch = Pitch;
+    PitchDelay = Pitch;
+  }
+}
+
+void BikeControl::surface_effects(int index, const engine::WheelHit& hit, float dt) {
+  engine::GameObject* prefab = bikeParticles.brakeParticlePrefab.get();
+  if (!prefab) return;
+  WheelComponent& w = wheels[size_t(index)];
+  engine::Handle<engine::GameObject>& slot = Particle[size_t(index)];
+  if (!slot) {
+    const engine::Vec3 at = w.wheel ? w.wheel->position() : transform().position();
+    engine::GameObject* made = engine::instantiate(*prefab, at, engine::kIdentity, &transform());
+    made->set_name("WheelParticle");
+    made->add_component<engine::AudioSource>()->loop = true;
+    slot = made;
+  }
+  engine::GameObject& effect = *slot;
+  auto* emitter = effect.get_component_in_children<engine::ParticleSystem>(true);
+  auto* sound = effect.get_component<engine::AudioSource>();
+  const engine::Collider* ground = hit.collider.get();
+
+  bool dusty = false;
+  if (ground) {
+    const std::string& tag = ground->game_object().tag();
+    for (const HitGround& e : bikeSetting.hitGround) {
+      if (e.tag != tag) continue;
+      dusty = e.grounded;
+      if (sound) {
+        if (bike::wants_skid_clip(brake, hit.sideways_slip, speed))
+          sound->set_clip(e.brakeSound);
+        else if (sound->clip() != e.groundSound && !sound->is_playing())
+          sound->set_clip(e.groundSound);
+      }
+      if (emitter) emitter->start_color = e.brakeColor;
+    }
+  }
+
+  switch (bike::choose_surface_effect(dusty, speed, brake, hit.sideways_slip, accel, index == 1)) {
+    case bike::SurfaceEffect::dust:
+      if (emitter) emitter->emission_enabled = true;
+      if (sound) {
+        sound->set_volume(0.5f);
+        if (!sound->is_playing()) sound->play();
+      }
+      break;
+    case bike::SurfaceEffect::skid:
+      if (sound && !sound->is_playing()) sound->play();
+      if (emitter) emitter->emission_enabled = true;
+      if (sound) sound->set_volume(engine::clamp(speed / 60.0f, 0.0f, 1.0f));
+      break;
+    case bike::SurfaceEffect::keep: break;
+    case bike::SurfaceEffect::fade:
+      if (emitter) emitter->emission_enabled = false;
+      if (sound) sound->set_volume(engine::lerp(sound->volume(), 0.0f, dt * 10.0f));
+      break;
+  }
+}
+
+// --- gears ---
+
+void BikeControl::ShiftUp() {
+  const float t = engine::Time::time_since_level_load();
+  const int gear_count = int(bikeSetting.gears.size());
+  if (t < shiftDelay || currentGear >= gear_count - 1) return;
+  if (engine::AudioSource* s = bikeSounds.switchGear.get()) s->play();
+  bike::GearPosition p{currentGear, NeutralGear};
+  bike::shift_up(p, bikeSetting.automaticGear, gear_count);
+  currentGear = p.gear;
+  NeutralGear = p.neutral;
+  shiftDelay = t + bike::kShiftUpDelay;
+  shiftTime = bike::kShiftUpHold;
+}
+
+void BikeControl::ShiftDown() {
+  const float t = engine::Time::time_since_level_load();
+  if (t < shiftDelay || (currentGear <= 0 && !NeutralGear)) return;
+  if (engine::AudioSource* s = bikeSounds.switchGear.get()) s->play();
+  bike::GearPosition p{currentGear, NeutralGear};
+  bike::shift_down(p, bikeSetting.automaticGear);
+  currentGear = p.gear;
+  NeutralGear = p.neutral;
+  shiftTime = bike::kShiftDownHold;
+  shiftDelay = t + bike::kShiftDownDelay;
+}
+
+// --- frame work ---
+
+void BikeControl::update() {
+  if (engine::Input::get_key_down("f3")) marker_toggled_ = !marker_toggled_;
+  gear_keys();
+  frame_pose(engine::Time::delta_time());
+}
+
+void BikeControl::on_gui() {
+  const bool shown = bikeSetting.showNormalGizmos != marker_toggled_;
+  if (!shown || !ImGui::GetCurrentContext()) return;
+  const engine::Camera* camera = engine::Camera::main();
+  const engine::RenderSystem* render = engine::RenderSystem::find();
+  if (!camera || !render) return;
+  const float screen_h = float(render->screen_height());
+  // The marker lives in the bike's frame at unit scale, whatever the object's own scale.
+  const engine::Vec3 origin = transform().position();
+  const engine::Quat rotation = transform().rotation();
+  auto to_screen = [&](engine::Vec3 local, ImVec2& out) {
+    const engine::Vec3 s = camera->world_to_screen_point(origin + engine::rotate(rotation, local));
+    out = ImVec2(s.x, screen_h - s.y);
+    return s.z > camera->near_clip_plane;
+  };
+  const ImU32 colour = IM_COL32(255, 0, 0, 128);
+  ImDrawList* draw = ImGui::GetBackgroundDrawList();
+  // A box of 0.5 × 1 × 2.5 m centred 0.625 m up (the up vector over 1.6).
+  const engine::Vec3 centre{0.0f, 1.0f / 1.6f, 0.0f};
+  const engine::Vec3 half{0.25f, 0.5f, 1.25f};
+  std::array<ImVec2, 8> corner;
+  std::array<bool, 8> visible;
+  for (int i = 0; i < 8; ++i) {
+    const engine::Vec3 sign{i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f};
+    visible[size_t(i)] = to_screen(centre + sign * half, corner[size_t(i)]);
+  }
+  for (int i = 0; i < 8; ++i)
+    for (int bit : {1, 2, 4})
+      if (!(i & bit) && visible[size_t(i)] && visible[size_t(i | bit)])
+        draw->AddLine(corner[size_t(i)], corner[size_t(i | bit)], colour, 2.0f);
+  // The riding centre of mass as a ball of 0.2 m, drawn at its projected size.
+  ImVec2 c, edge;
+  if (to_screen(bikeSetting.shiftCentre, c) &&
+      to_screen(bikeSetting.shiftCentre + engine::Vec3{0.2f, 0.0f, 0.0f}, edge))
+    draw->AddCircleFilled(c, std::max(2.0f, std::hypot(edge.x - c.x, edge.y - c.y)), colour);
+}
+
+void BikeControl::gear_keys() {
+  if (!activeControl || bikeSetting.automaticGear) return;
+  if (engine::Input::get_key_down("page up")) ShiftUp();
+  if (engine::Input::get_key_down("page down")) ShiftDown();
+}
+
+void BikeControl::frame_pose(float dtf) {
+  steer2 = bike::handlebar_angle(steer2, steer, bikeSetting.maxSteerAngle, dtf);
+  MotorRotation = bike::lean_angle(MotorRotation, steer2, bikeSetting.maxTurn, speed, dtf);
+  if (engine::Transform* bar = bikeSetting.bikeSteer.get()) {
+    const float angle =
+        wheels.empty() || !wheels[0].collider ? 0.0f : wheels[0].collider->steer_angle;
+    bar->set_local_rotation(SteerRotation * engine::angle_axis(angle, {0.0f, 1.0f, 0.0f}));
+  }
+  engine::Transform* body_model = bikeSetting.MainBody.get();
+  if (crash) {
+    if (body_model) body_model->set_local_rotation(engine::kIdentity);
+    Wheelie = 0.0f;
+    return;
+  }
+  flipRotate = bike::flip_roll(transform().euler_angles().z);
+  Wheelie = bike::next_wheelie(Wheelie, shifting, speed, bikeSetting.maxWheelie,
+                               bikeSetting.speedWheelie, dtf);
+  const float z = transform().local_euler_angles().z;
+  deltaRotation1 = engine::euler(-Wheelie, 0.0f, MotorRotation + (flipRotate - z));
+  const float z2 = transform().local_euler_angles().z;
+  deltaRotation2 = engine::euler(0.0f, 0.0f, flipRotate - z2);
+  if (engine::Rigidbody* body = myRigidbody.get())
+    body->move_rotation(body->rotation() * deltaRotation2);
+  if (body_model) body_model->set_local_rotation(deltaRotation1);
+}
+
+}  // namespace game

@@ -1,0 +1,41 @@
+#pragma once
+// The heads-up speed and gear readout, with the boost reserve as a bar. It shows the bike the
+// on-screen controls drive (BikeControl::instance) and blanks itself while there is none.
+#include <string>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/object.h"
+
+namespace engine::ui {
+class Image;
+class Text;
+}  // namespace engine::ui
+
+namespace game {
+
+class BikeControl;
+
+class BikeReadout : public engine::Behaviour {
+ public:
+  engine::Handle<engine::ui::Text> speedText;  // the game's speed, rounded
+  engine::Handle<engine::ui::Text> gearText;   // "R", "N" or the forward gear
+  engine::Handle<engine::ui::Image> boostBar;  // filled by the boost reserve, 0 … 1
+
+  template <class F>
+  void fields(F& f) {
+    f("speedText", speedText);
+    f("gearText", gearText);
+    f("boostBar", boostBar);
+  }
+
+  // The gear as the readout names it.
+  static std::string gear_label(const BikeControl& bike);
+
+ protected:
+  void update() override;
+
+ private:
+  std::string speed_shown_, gear_shown_;
+};
+
+}  // namespace game

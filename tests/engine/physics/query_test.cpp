@@ -1,0 +1,115 @@
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/sphere_collider.h"
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace physics_test {
+namespace {
+
+using engine::QueryTriggers;
+using engine::RaycastHit;
+using engine::Vec3;
+
+class QueryTest : public PhysicsTest {
+ protected:
+  // Along +z from the origin: a trigger zone at z = 2, a wall (on a cart's
+  // body) at z = 5, a post on layer 3 at z = 8.
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    engine::GameObject* zone = object("Zone", {0.0f, 0.0f, 2.0f});
+    zone->set_tag("Zone");
+    auto* trigger = zone->add_component<engine::BoxCollider>();
+    trigger->is_trigger = true;
+    trigger->size = {4.0f, 4.0f, 1.0f};
+    cart = object("Cart", {0.0f, 0.0f, 5.0f});
+    cart->add_component<engine::Rigidbody>()->set_is_kinematic(true);
+    wall = object("Wall", {0.0f, 0.0f, 0.0f}, cart);
+    wall->set_tag("Obstacle");
+    wall->add_component<engine::BoxCollider>()->size = {4.0f, 4.0f, 1.0f};
+    engine::GameObject* post = object("Post", {0.0f, 0.0f, 8.0f});
+    post->set_layer(3);
+    post->add_component<engine::SphereCollider>();
+  }
+  engine::GameObject* cart = nullptr;
+  engine::GameObject* wall = nullptr;
+};
+
+TEST_F(QueryTest, RayReportsTheObjectItHitsWithTagPointNormalAndDistance) {
+  struct Case {
+    QueryTriggers triggers;
+    bool global_setting;
+    const char* tag;
+    float distance;
+  };
+  const Case cases[] = {
+      {QueryTriggers::ignore, true, "Obstacle", 4.5f},
+      {QueryTriggers::collide, false, "Zone", 1.5f},
+      {QueryTriggers::use_global, true, "Zone", 1.5f},
+      {QueryTriggers::use_global, false, "Obstacle", 4.5f},
+  };
+  for (const Case& c : cases) {
+    physics().queries_hit_triggers = c.global_setting;
+    RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::raycast(Vec3{0.0f}, {0.0f, 0.0f, 1.0f}, hit, 20.0f,
+                                         engine::kAllLayers, c.triggers));
+    ASSERT_NE(hit.game_object(), nullptr);
+    EXPECT_EQ(hit.game_object()->tag(), c.tag);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    EXPECT_NEAR(hit.point.z, c.distance, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-4f);
+  }
+  physics().queries_hit_triggers = true;
+
+  RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::raycast(Vec3{0.0f}, {0.0f, 0.0f, 1.0f}, hit, 20.0f,
+                                       engine::kAllLayers, QueryTriggers::ignore));
+  EXPECT_EQ(hit.game_object(), wall) << "the collider's object";
+  EXPECT_EQ(hit.transform(), &cart->transform()) << "the body's object";
+  EXPECT_EQ(hit.rigidbody.get(), cart->get_component<engine::Rigidbody>());
+  EXPECT_EQ(hit.transform()->root(), &cart->transform());
+
+  EXPECT_FALSE(engine::Physics::raycast(Vec3{0.0f}, {0.0f, 0.0f, 1.0f}, hit, 1.0f)) << "too short";
+  EXPECT_FALSE(engine::Physics::raycast(Vec3{0.0f}, {0.0f, 1.0f, 0.0f}, hit));
+}
+
+TEST_F(QueryTest, AllHitsComeNearestFirstAndLayersFilterThem) {
+  const auto all = engine::Physics::raycast_all(Vec3{0.0f}, {0.0f, 0.0f, 2.0f}, 20.0f);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].game_object()->name(), "Zone");
+  EXPECT_EQ(all[1].game_object()->name(), "Wall");
+  EXPECT_EQ(all[2].game_object()->name(), "Post");
+  EXPECT_NEAR(all[2].distance, 7.5f, 1e-3f);
+
+  const auto layer3 = engine::Physics::raycast_all(Vec3{0.0f}, {0.0f, 0.0f, 1.0f}, 20.0f, 1u << 3);
+  ASSERT_EQ(layer3.size(), 1u);
+  EXPECT_EQ(layer3[0].game_object()->name(), "Post");
+}
+
+TEST_F(QueryTest, SphereCastStopsWhereTheBallFirstTouches) {
+  RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::sphere_cast(Vec3{0.0f}, 0.5f, {0.0f, 0.0f, 1.0f}, hit, 20.0f,
+                                           engine::kAllLayers, QueryTriggers::ignore));
+  EXPECT_EQ(hit.game_object(), wall);
+  EXPECT_NEAR(hit.distance, 4.0f, 0.01f);  // the ball's front reaches the face at 4.5
+  EXPECT_NEAR(hit.point.z, 4.5f, 0.01f);
+  EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+
+  // Beside the wall, only the post (a ball of radius 0.5 at x = 0) is in reach.
+  const auto side =
+      engine::Physics::sphere_cast_all({2.6f, 0.0f, 0.0f}, 0.5f, {0.0f, 0.0f, 1.0f}, 20.0f,
+                                       engine::kAllLayers, QueryTriggers::ignore);
+  EXPECT_TRUE(side.empty());
+  const auto all =
+      engine::Physics::sphere_cast_all({0.8f, 0.0f, 0.0f}, 0.5f, {0.0f, 0.0f, 1.0f}, 20.0f);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[2].game_object()->name(), "Post");
+
+  // A query sees a body that code just moved, before any step.
+  cart->transform().set_position({0.0f, 0.0f, 10.0f});
+  ASSERT_TRUE(engine::Physics::raycast(Vec3{0.0f}, {0.0f, 0.0f, 1.0f}, hit, 20.0f,
+                                       engine::kAllLayers, QueryTriggers::ignore));
+  EXPECT_EQ(hit.game_object()->name(), "Post");
+}
+
+}  // namespace
+}  // namespace physics_test
