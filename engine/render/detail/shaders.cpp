@@ -112,8 +112,8 @@ vec3 light_term(vec3 n, vec3 to_eye, vec3 to_light, vec3 radiance, float shinine
   float diffuse = max(dot(n, to_light), 0.0);
   if (diffuse <= 0.0) return vec3(0.0);
   vec3 h = normalize(to_light + to_eye);
-  float spec = specular * pow(max(dot(n, h), 0.0), shininess);
-  return radiance * diffuse + radiance * spec;
+  float highlight = specular * pow(max(dot(n, h), 0.0), shininess);
+  return radiance * diffuse + radiance * highlight;
 }
 
 void main() {
