@@ -129,7 +129,8 @@ void make_systems(engine::Runtime& runtime, engine::Window* window) {
   runtime.system<engine::PreferenceStore>();
 #if STUNTBIKE_HAS_ENGINE_INPUT
   auto& input = runtime.system<engine::Input>();
-  if (window) window->add_event_listener([](const SDL_Event& e) { engine::Input::handle_sdl_event(e); });
+  if (window)
+    window->add_event_listener([](const SDL_Event& e) { engine::Input::handle_sdl_event(e); });
 #endif
 #if STUNTBIKE_HAS_ENGINE_UI
   auto& ui = runtime.system<engine::ui::UiSystem>();
@@ -214,7 +215,8 @@ int run_game(const Options& options) {
     wo.fullscreen = options.fullscreen;
     window = std::make_unique<engine::Window>(wo);
     if (!window->is_open()) {
-      std::fprintf(stderr, "stuntbike: no window (%s); running headless\n", window->error().c_str());
+      std::fprintf(stderr, "stuntbike: no window (%s); running headless\n",
+                   window->error().c_str());
       window.reset();
     }
   }
@@ -228,7 +230,8 @@ int run_game(const Options& options) {
   make_systems(runtime, window.get());
 #if STUNTBIKE_HAS_ENGINE_INPUT
   if (!options.input_file.empty() && !engine::Input::play_script_file(options.input_file))
-    engine::log::error("The input script " + options.input_file + " has errors; playing what it could read");
+    engine::log::error("The input script " + options.input_file +
+                       " has errors; playing what it could read");
 #endif
 #if STUNTBIKE_HAS_GAME_LANGUAGE
   // The text table is made on first use; making it now fixes the language

@@ -60,12 +60,8 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
   world_ = std::make_unique<World>();
   world_->scene_list = read_scene_list(assets_dir_);
   world_->scenes_dir = assets_dir_ + "/scenes";
-  world_->on_scene_unloading = [this] {
-    each_system([&](System& s) { s.scene_unloading(); });
-  };
-  world_->on_scene_loaded = [this] {
-    each_system([&](System& s) { s.scene_loaded(); });
-  };
+  world_->on_scene_unloading = [this] { each_system([&](System& s) { s.scene_unloading(); }); };
+  world_->on_scene_loaded = [this] { each_system([&](System& s) { s.scene_loaded(); }); };
   if (!options_.start_scene.empty()) world_->request_load(options_.start_scene);
   if (!options_.start_scene.empty()) world_->process_destruction();
 }
