@@ -43,9 +43,7 @@ class Image final : public Graphic {
   template <class F>
   void fields(F& f) {
     graphic_fields(f);
-#if STUNTBIKE_UI_HAS_RENDER
     f("texture", texture);
-#endif
     f("image_type", image_type);
     f("fill_method", fill_method);
     f("fill_origin", fill_origin);

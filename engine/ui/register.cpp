@@ -12,18 +12,14 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 
-#if STUNTBIKE_UI_HAS_RENDER
 #include "engine/render/register.h"
 #include "engine/render/texture.h"
-#endif
 
 namespace engine {
 
 void register_ui_components() {
   if (find_component_type("Canvas")) return;
-#if STUNTBIKE_UI_HAS_RENDER
   register_render_components();  // the Texture loader that images name pictures through
-#endif
   register_component<ui::Canvas>("Canvas");
   register_component<ui::UiRect>("UiRect");
   register_component<ui::RectMask>("RectMask");

@@ -26,11 +26,9 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 
-#if STUNTBIKE_UI_HAS_RENDER
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
-#endif
 
 namespace engine::ui {
 
@@ -117,10 +115,8 @@ struct UiSystem::Impl {
 // --- surface and layout ---
 
 Vec2 UiSystem::Impl::compute_screen() const {
-#if STUNTBIKE_UI_HAS_RENDER
   if (RenderSystem* r = RenderSystem::find(); r && r->window())
     return {float(r->screen_width()), float(r->screen_height())};
-#endif
   if (headless_size.x > 0.0f && headless_size.y > 0.0f) return headless_size;
   // Headless, the first canvas's own resolution: layouts then match the
   // reference its author designed for.
@@ -326,9 +322,7 @@ UiSystem::UiSystem() : impl_(std::make_unique<Impl>()) {
 UiSystem::~UiSystem() {
   if (Input* in = Input::find()) in->set_object_locator({});
   ImGui::SetCurrentContext(context_);
-#if STUNTBIKE_UI_HAS_RENDER
   if (RenderSystem* r = RenderSystem::find()) r->release_gui();
-#endif
   ImGui::DestroyContext(context_);
 }
 
@@ -557,9 +551,7 @@ void UiSystem::gui() {
   if (m.fonts.needs_build()) {
     m.fonts.build(*io.Fonts);
     io.FontDefault = m.fonts.default_font();
-#if STUNTBIKE_UI_HAS_RENDER
     if (RenderSystem* r = RenderSystem::find()) r->upload_gui_fonts();
-#endif
   }
 
   io.DisplaySize = ImVec2(m.screen.x, m.screen.y);
@@ -601,20 +593,12 @@ void UiSystem::gui() {
 namespace {
 
 ImTextureID texture_id(const Image& image) {
-#if STUNTBIKE_UI_HAS_RENDER
   if (image.texture) return ImTextureID(intptr_t(image.texture->gpu_id()));
-#else
-  (void)image;
-#endif
   return ImTextureID(0);
 }
 
 Vec2 picture_size(const Image& image) {
-#if STUNTBIKE_UI_HAS_RENDER
   if (image.texture) return {float(image.texture->width()), float(image.texture->height())};
-#else
-  (void)image;
-#endif
   return {0.0f, 0.0f};
 }
 

@@ -2,7 +2,6 @@
 // software renderer (offscreen video driver, no display needed).
 #include <gtest/gtest.h>
 
-#if STUNTBIKE_UI_HAS_RENDER
 
 #include <cmath>
 #include <cstdlib>
@@ -150,4 +149,3 @@ TEST_F(WindowedUiTest, ChineseAndLatinTextDrawInTheirColour) {
 
 }  // namespace
 
-#endif  // STUNTBIKE_UI_HAS_RENDER
