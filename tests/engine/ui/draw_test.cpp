@@ -2,7 +2,6 @@
 // software renderer (offscreen video driver, no display needed).
 #include <gtest/gtest.h>
 
-
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -148,4 +147,3 @@ TEST_F(WindowedUiTest, ChineseAndLatinTextDrawInTheirColour) {
 }
 
 }  // namespace
-
