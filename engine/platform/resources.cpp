@@ -44,21 +44,30 @@ std::optional<std::string> Resources::load_text(const std::string& path) {
   return s.str();
 }
 
+bool read_picture_file(const std::string& file, Picture& out, std::string& error) {
+  int w = 0, h = 0, n = 0;
+  unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
+  if (!data) {
+    const char* why = stbi_failure_reason();
+    error = file + ": " + (why ? why : "unreadable picture");
+    return false;
+  }
+  out.width = w;
+  out.height = h;
+  out.rgba.assign(data, data + size_t(w) * size_t(h) * 4);
+  stbi_image_free(data);
+  return true;
+}
+
 std::optional<Picture> Resources::load_picture(const std::string& path) {
   auto file = locate(path);
   if (!file) return std::nullopt;
-  int w = 0, h = 0, n = 0;
-  unsigned char* data = stbi_load(file->c_str(), &w, &h, &n, 4);
-  if (!data) {
-    log::error(*file + ": the picture cannot be read: " +
-               (stbi_failure_reason() ? stbi_failure_reason() : "?"));
+  Picture p;
+  std::string error;
+  if (!read_picture_file(*file, p, error)) {
+    log::error("The picture cannot be read: " + error);
     return std::nullopt;
   }
-  Picture p;
-  p.width = w;
-  p.height = h;
-  p.rgba.assign(data, data + size_t(w) * size_t(h) * 4);
-  stbi_image_free(data);
   return p;
 }
 

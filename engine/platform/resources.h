@@ -14,6 +14,10 @@ struct Picture {
   std::vector<uint8_t> rgba;  // rows from the top, 4 bytes a pixel
 };
 
+// Reads any picture file stb understands into 8-bit RGBA; false with `error`
+// ("<file>: <why>") filled on failure.
+bool read_picture_file(const std::string& file, Picture& out, std::string& error);
+
 struct Resources {
   // The file for a resource path: the path itself, or with .txt, .json, .png or .jpg.
   static std::optional<std::string> locate(const std::string& path);

@@ -1,12 +1,12 @@
 #include "engine/render/image.h"
 
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <cstring>
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/platform/resources.h"
 
 namespace engine {
 
@@ -32,17 +32,11 @@ bool Image::write_png(const std::string& path) const {
 }
 
 bool Image::read(const std::string& path, Image& out, std::string& error) {
-  int w = 0, h = 0, channels = 0;
-  unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
-  if (!data) {
-    const char* why = stbi_failure_reason();
-    error = path + ": " + (why ? why : "unreadable picture");
-    return false;
-  }
-  out.width = w;
-  out.height = h;
-  out.rgba.assign(data, data + size_t(w) * size_t(h) * 4);
-  stbi_image_free(data);
+  Picture picture;
+  if (!read_picture_file(path, picture, error)) return false;
+  out.width = picture.width;
+  out.height = picture.height;
+  out.rgba = std::move(picture.rgba);
   return true;
 }
 
