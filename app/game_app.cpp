@@ -51,6 +51,8 @@
 #include "game/language/register.h"
 #endif
 #if STUNTBIKE_HAS_GAME_DIAGNOSTICS
+#include "game/diagnostics/capture_screenshot.h"
+#include "game/diagnostics/fps.h"
 #include "game/diagnostics/register.h"
 #endif
 #if STUNTBIKE_HAS_GAME_RIDING
@@ -237,6 +239,16 @@ int run_game(const Options& options) {
   // The text table is made on first use; making it now fixes the language
   // preference from the channel before any label asks.
   game::LocalizationManager::GetInstance();
+#endif
+#if STUNTBIKE_HAS_GAME_DIAGNOSTICS
+  // The frame-rate window and the screenshot key go with the player through
+  // every scene.
+  if (window) {
+    engine::GameObject* diagnostics = engine::GameObject::create("Diagnostics");
+    diagnostics->add_component<game::FPS>();
+    diagnostics->add_component<game::CaptureScreenshot>();
+    engine::dont_destroy_on_load(diagnostics);
+  }
 #endif
   engine::SceneManager::load_scene(start_scene(options));
   runtime.world().process_destruction();  // the first scene is in place before frame 0
