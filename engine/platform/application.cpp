@@ -1,5 +1,6 @@
 #include "engine/platform/application.h"
 
+#include <SDL.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -66,7 +67,18 @@ bool Application::open_url(std::string_view url) {
   return true;
 }
 
-void Application::set_keep_screen_awake(bool on) { state().keep_awake = on; }
+void Application::set_keep_screen_awake(bool on) {
+  state().keep_awake = on;
+  apply_screen_sleep();
+}
+
+void Application::apply_screen_sleep() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;  // no display yet: the window applies it
+  if (state().keep_awake)
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
+}
 bool Application::keep_screen_awake() { return state().keep_awake; }
 
 void Application::set_quality_level(int level) {

@@ -11,8 +11,11 @@ struct Application {
   // Opens an https:// address with the desktop's opener; anything else is refused
   // and logged. Headless runs log the address and open nothing.
   static bool open_url(std::string_view url);
+  // While on, the display does not blank or lock during play.
   static void set_keep_screen_awake(bool on);
   static bool keep_screen_awake();
+  // Hands the setting to the display (the window calls this when it opens).
+  static void apply_screen_sleep();
   // 0 (fastest) … 5 (best); values outside are limited.
   static void set_quality_level(int level);
   static int quality_level();

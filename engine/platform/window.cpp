@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/platform/application.h"
 
 namespace engine {
 
@@ -21,6 +22,7 @@ Window::Window(WindowOptions options) : options_(std::move(options)) {
     return;
   }
   video_initialised_ = true;
+  Application::apply_screen_sleep();
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kGlMajor);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kGlMinor);
