@@ -31,6 +31,7 @@
 #include "engine/ui/register.h"
 #include "engine/ui/ui_system.h"
 #include "game/riding/bike_control.h"
+#include "game/language/register.h"
 #include "game/riding/register.h"
 
 namespace {
@@ -68,6 +69,7 @@ struct Course {
     engine::register_audio_components();
     engine::register_render_components();
     engine::register_ui_components();
+    game::register_language_components();
     game::register_riding_components();
     runtime->system<engine::ui::UiSystem>().set_headless_screen_size(1280, 720);
     engine::load_scene_file(runtime->assets_dir() + "/scenes/test_course.json");

@@ -13,6 +13,7 @@
 #include "engine/render/register.h"
 #include "engine/ui/register.h"
 #include "engine/ui/ui_system.h"
+#include "game/language/register.h"
 #include "game/riding/register.h"
 
 namespace riding_test {
@@ -24,6 +25,7 @@ void RideTest::SetUp() {
   engine::register_audio_components();
   engine::register_render_components();
   engine::register_ui_components();
+  game::register_language_components();
   game::register_riding_components();
   // The stand-in screen the heads-up display lays out on without a window.
   runtime->system<engine::ui::UiSystem>().set_headless_screen_size(1280, 720);
