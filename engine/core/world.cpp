@@ -36,6 +36,19 @@ struct World::RoutineEntry {
   RoutineId parent = 0;  // the routine awaiting this one
   int64_t resumed_frame = -1;
   bool done = false;
+  bool running = false;  // inside resume(): its frame must not be freed yet
+  // Ends the routine; its frame goes now unless it is the one running.
+  void stop() {
+    done = true;
+    if (handle && !running) {
+      handle.destroy();
+      handle = {};
+    }
+  }
+  // A routine that never finished (stopped, or its owner went) is freed here.
+  ~RoutineEntry() {
+    if (handle) handle.destroy();
+  }
 };
 
 namespace {
@@ -330,8 +343,14 @@ bool World::resume(RoutineEntry& r) {
   const detail::Clock& c = detail::clock();
   r.resumed_frame = c.in_frame ? c.frame_count : c.frame_count - 1;
   r.handle.promise().wait = {};
+  r.running = true;
   r.handle.resume();
+  r.running = false;
   g_running_routine = outer;
+  if (r.done) {
+    r.stop();  // it stopped itself while it ran
+    return true;
+  }
   if (!r.handle.done()) return false;
   r.done = true;
   r.handle.destroy();
@@ -371,11 +390,7 @@ void World::run_scheduler() {
     }
     if (due) resume(r);
   }
-  std::erase_if(routines_, [](const auto& r) {
-    if (!r->done) return false;
-    if (r->handle) r->handle.destroy();
-    return true;
-  });
+  std::erase_if(routines_, [](const auto& r) { return r->done; });
 
   // Delayed calls that are due, earliest first.
   std::vector<Invoke*> due;
@@ -508,12 +523,12 @@ RoutineId World::start_child_routine(Routine::Handle child, uint64_t) {
 
 void World::stop_routine(const Behaviour& owner, RoutineId id) {
   for (auto& r : routines_)
-    if (r->owner == &owner && r->id == id) r->done = true;
+    if (r->owner == &owner && r->id == id) r->stop();
 }
 
 void World::stop_routines(const Behaviour& owner) {
   for (auto& r : routines_)
-    if (r->owner == &owner) r->done = true;
+    if (r->owner == &owner) r->stop();
 }
 
 // ---------------------------------------------------------------- scenes

@@ -156,3 +156,45 @@ TEST_F(Scheduler, DestroyingTheOwnerDropsItsCallsAndRoutines) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the frames of routines that are still alive.
+struct Alive {
+  int* count;
+  explicit Alive(int* c) : count(c) { ++*count; }
+  ~Alive() { --*count; }
+};
+
+struct Forever : engine::Behaviour {
+  int* alive = nullptr;
+  engine::Routine spin() {
+    Alive guard(alive);
+    for (;;) co_await engine::next_frame();
+  }
+  engine::Routine stop_myself() {
+    Alive guard(alive);
+    stop_all_routines();
+    co_await engine::next_frame();
+  }
+};
+
+TEST_F(Scheduler, StoppedAndUnfinishedRoutinesAreFreed) {
+  int alive = 0;
+  auto* f = engine::GameObject::create("f")->add_component<Forever>();
+  f->alive = &alive;
+  f->start_routine(f->spin());
+  f->start_routine(f->spin());
+  EXPECT_EQ(alive, 2);
+  f->stop_all_routines();
+  EXPECT_EQ(alive, 0) << "stopping frees the routines at once, before their owner can go";
+  f->start_routine(f->stop_myself());
+  EXPECT_EQ(alive, 0) << "a routine that stops itself is freed when its step returns";
+  f->start_routine(f->spin());
+  step(3);
+  EXPECT_EQ(alive, 1);
+  stop();  // the runtime ends with the routine still waiting
+  EXPECT_EQ(alive, 0);
+}
+
+}  // namespace
