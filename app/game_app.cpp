@@ -164,6 +164,26 @@ void request_screenshot(const std::string& path) {
 #endif
 }
 
+// What a headless run prints at its end: where it got to and where the dumped
+// objects are.
+void print_summary(const Options& o) {
+  const engine::Scene& scene = engine::SceneManager::active_scene();
+  std::printf("scene %s, %lld frames, %.2f s of game time\n", scene.name().c_str(),
+              static_cast<long long>(engine::Time::frame_count()), engine::Time::time());
+  for (const std::string& path : o.dumps) {
+    const engine::GameObject* obj = engine::GameObject::find(path);
+    if (!obj) {
+      std::printf("%s: no active object\n", path.c_str());
+      continue;
+    }
+    const engine::Vec3 p = obj->transform().position();
+    const engine::Vec3 e = obj->transform().euler_angles();
+    std::printf("%s at (%.2f, %.2f, %.2f), turned (%.1f, %.1f, %.1f)\n", path.c_str(), p.x, p.y,
+                p.z, e.x, e.y, e.z);
+  }
+  if (!o.report_file.empty()) std::printf("report: %s\n", o.report_file.c_str());
+}
+
 }  // namespace
 
 void register_all_components() {
@@ -271,6 +291,7 @@ int run_game(const Options& options) {
 
   int code = 0;
   if (!options.report_file.empty() && !write_report(options)) code = 1;
+  if (!window) print_summary(options);
   return code;
 }
 

@@ -13,7 +13,7 @@ const char* usage() {
   --scene NAME          start in this scene (default: the first of the scene list)
   --frames N            stop after N frames
   --dt SECONDS          frame time of a headless run (default 1/60)
-  --input FILE          scripted input (JSON list of timed events, see README)
+  --input FILE          scripted input (JSON list of timed events, see README); also --ride; also --ride
   --report FILE         write a JSON report at the end: scene, frames, time, log, dumps
   --dump PATH           add the object at PATH ("Bike/Body") to the report (repeatable)
   --prefs FILE          preference file (default $XDG_DATA_HOME/stuntbike/prefs.json)
@@ -75,7 +75,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       o.test_mode = true;
     else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;
-    } else if (a == "--input") {
+    } else if (a == "--input" || a == "--ride") {
       if (!value(o.input_file)) return std::nullopt;
     } else if (a == "--report") {
       if (!value(o.report_file)) return std::nullopt;
