@@ -39,36 +39,45 @@ Vec3 world_normal(const btCollisionObject* o, const btVector3& n, bool in_world)
   return glm::normalize(to_vec(in_world ? n : o->getWorldTransform().getBasis() * n));
 }
 
+// What both collectors do with an accepted hit: keep every one, or the closest.
+struct HitKeeper {
+  std::vector<Found>* all;
+  bool found = false;
+  Found best{};
+  // True when the hit is now the closest (so the query may shorten itself to it).
+  bool keep(const Found& f) {
+    if (all) {
+      all->push_back(f);
+      return false;
+    }
+    if (!found || f.fraction < best.fraction) best = f;
+    found = true;
+    return true;
+  }
+};
+
 // Collects hits along a ray: the closest one, or every one.
-struct RayCollector : btCollisionWorld::RayResultCallback {
+struct RayCollector : btCollisionWorld::RayResultCallback, HitKeeper {
   RayCollector(Filter f, Vec3 from, Vec3 to, std::vector<Found>* all)
-      : filter(f), from(from), to(to), all(all) {}
+      : HitKeeper{all}, filter(f), from(from), to(to) {}
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
     Collider* c = resolve_collider(r.m_collisionObject, child_of(r.m_localShapeInfo));
     if (!filter.accepts(c)) return m_closestHitFraction;
     const Found f{c, glm::mix(from, to, float(r.m_hitFraction)),
                   world_normal(r.m_collisionObject, r.m_hitNormalLocal, normal_in_world),
                   float(r.m_hitFraction)};
-    if (all) {
-      all->push_back(f);
-      return m_closestHitFraction;
-    }
-    if (!found || f.fraction < best.fraction) best = f;
-    found = true;
+    if (!keep(f)) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
     return r.m_hitFraction;
   }
   Filter filter;
   Vec3 from, to;
-  std::vector<Found>* all;
-  bool found = false;
-  Found best{};
 };
 
-struct SweepCollector : btCollisionWorld::ConvexResultCallback {
+struct SweepCollector : btCollisionWorld::ConvexResultCallback, HitKeeper {
   SweepCollector(Filter f, std::vector<Found>* all, const Rigidbody* ignore)
-      : filter(f), all(all), ignore(ignore) {}
+      : HitKeeper{all}, filter(f), ignore(ignore) {}
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
     Collider* c = resolve_collider(r.m_hitCollisionObject, child_of(r.m_localShapeInfo));
     if (!filter.accepts(c)) return m_closestHitFraction;
@@ -78,22 +87,14 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
                   world_normal(r.m_hitCollisionObject, r.m_hitNormalLocal, normal_in_world),
                   float(r.m_hitFraction)};
     if (facing && glm::dot(f.normal, *facing) < kMinFacing) return m_closestHitFraction;
-    if (all) {
-      all->push_back(f);
-      return m_closestHitFraction;
-    }
-    if (!found || f.fraction < best.fraction) best = f;
-    found = true;
+    if (!keep(f)) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
     return r.m_hitFraction;
   }
   static constexpr float kMinFacing = 0.01f;  // cos of the steepest surface a wheel stands on
   Filter filter;
-  std::vector<Found>* all;
   const Rigidbody* ignore;
   const Vec3* facing = nullptr;  // surfaces must face this way
-  bool found = false;
-  Found best{};
 };
 
 RaycastHit to_hit(const Found& f, float length) {
