@@ -13,7 +13,7 @@ const char* usage() {
   --scene NAME          start in this scene (default: the first of the scene list)
   --frames N            stop after N frames
   --dt SECONDS          frame time of a headless run (default 1/60)
-  --input FILE          scripted input (JSON list of timed events, see README); also --ride; also --ride
+  --input FILE          scripted input (JSON list of timed events, see README); also --ride
   --report FILE         write a JSON report at the end: scene, frames, time, log, dumps
   --dump PATH           add the object at PATH ("Bike/Body") to the report (repeatable)
   --prefs FILE          preference file (default $XDG_DATA_HOME/stuntbike/prefs.json)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -158,7 +159,17 @@ void data_utility::erase_saved_file() {
   std::filesystem::remove(player_data_path(), ec);
   if (ec)
     engine::log::error("Player data file " + player_data_path() + " not erased: " + ec.message());
-  if (data_utility* live = instance.get()) live->last_saved_.clear();
+  data_utility* live = instance.get();
+  if (!live) return;
+  live->redCar = 1;
+  for (int* owned :
+       {&live->yellowCar, &live->greenCar, &live->blueCar, &live->hammerGrey, &live->hammerGreen,
+        &live->goldenCar, &live->whiteCar, &live->RedCarNew, &live->OrangeCar, &live->BlueCarNew})
+    *owned = 0;
+  live->current_vehicle = 0;
+  live->total_cash = 0;
+  live->quality_value = 1;
+  live->last_saved_.clear();
 }
 
 void data_utility::save_data() {

@@ -69,6 +69,10 @@ class data_utility : public engine::Behaviour {
   // ".player.json", so two preference files never share one record.
   static std::string player_data_path();
   // Removes the mirror's file (the erase-everything key uses it with the preference store).
+  // What the file carries to the next launch (cash, bikes owned, current bike, quality) also
+  // goes back to its creation defaults in the live record, so that a save later in this run
+  // cannot bring the erased progress back; levels, sound and music are not carried by the file
+  // and stay as they are for this run.
   static void erase_saved_file();
 
   template <class F>

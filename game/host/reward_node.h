@@ -5,7 +5,8 @@
 // node met in a later scene destroys its object so that one receiver serves the whole run.
 //
 // The Delete key erases every preference key and the progress record's saved file (a full reset
-// of what the next launch finds; this run's record is left as it is).
+// of what the next launch finds; the record drops what that file would have carried, see
+// data_utility::erase_saved_file).
 #include <string_view>
 
 #include "engine/core/behaviour.h"

@@ -173,4 +173,36 @@ TEST_F(ProgressRecord, DamagedPlayerDataFileIsSetAsideAndTheRecordStartsFromDefa
   }
 }
 
+// The erase-everything key: nothing the record held before the erase comes back at the next
+// launch, even when the run saves again afterwards; what is earned after it is kept.
+TEST_F(ProgressRecord, ErasedProgressStaysErasedAfterALaterSave) {
+  data_utility* d = make_record();
+  d->total_cash = 9000;
+  d->blueCar = 1;
+  d->yellowCar = 1;
+  d->current_vehicle = 3;
+  d->quality_value = 4;
+  d->Unlock_Nextlevel("Level2");
+  d->save_data();
+
+  data_utility::erase_saved_file();
+  EXPECT_FALSE(std::filesystem::exists(player_file()));
+  EXPECT_EQ(d->total_cash, 0);
+  EXPECT_EQ(d->blueCar, 0);
+  EXPECT_EQ(d->yellowCar, 0);
+  EXPECT_EQ(d->redCar, 1);
+  EXPECT_EQ(d->current_vehicle, 0);
+  EXPECT_EQ(d->quality_value, 1);
+  EXPECT_EQ(d->level3, 1) << "levels opened in this run stay open for the run";
+
+  d->total_cash += 250;  // a reward after the erase
+  d->save_data();
+  d = launch();
+  EXPECT_EQ(d->total_cash, 250);
+  EXPECT_EQ(d->blueCar, 0);
+  EXPECT_EQ(d->yellowCar, 0);
+  EXPECT_EQ(d->current_vehicle, 0);
+  EXPECT_EQ(d->quality_value, 1);
+}
+
 }  // namespace
