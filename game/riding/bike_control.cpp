@@ -352,7 +352,9 @@ void BikeControl::surface_effects(int index, const engine::WheelHit& hit, float 
     const engine::Vec3 at = w.wheel ? w.wheel->position() : transform().position();
     engine::GameObject* made = engine::instantiate(*prefab, at, engine::kIdentity, &transform());
     made->set_name("WheelParticle");
-    made->add_component<engine::AudioSource>()->loop = true;
+    // A plain source that does not loop: a skid clip runs out by itself, which is what lets the
+    // rolling clip take its place again once the wheel stops skidding.
+    made->add_component<engine::AudioSource>();
     slot = made;
   }
   engine::GameObject& effect = *slot;

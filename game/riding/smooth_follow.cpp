@@ -33,13 +33,17 @@ bool parse_flag(std::string_view text, bool& out) {
 
 }  // namespace
 
-void SmoothFollow::find_target() {
-  if (engine::GameObject* player = engine::GameObject::find_with_tag("Player"))
-    target = &player->transform();
+bool SmoothFollow::find_target() {
+  engine::GameObject* player = engine::GameObject::find_with_tag("Player");
+  if (!player) return false;
+  target = &player->transform();
+  return true;
 }
 
 void SmoothFollow::late_update() {
-  find_target();
+  // With no active bike bearing the tag the frame is skipped, even if the last target lives on
+  // (a bike switched off keeps its place, and the camera keeps its own).
+  if (!find_target()) return;
   engine::Transform* t = target.get();
   if (!t) return;
   const float dt = engine::Time::delta_time();

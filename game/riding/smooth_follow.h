@@ -31,8 +31,9 @@ class SmoothFollow : public engine::Behaviour {
     f("heightDamping", heightDamping);
   }
 
-  // Stores the transform of the active object tagged "Player"; keeps the old target if none.
-  void find_target();
+  // Stores the transform of the active object tagged "Player"; keeps the old target and answers
+  // false if there is none.
+  bool find_target();
 
   // On-screen control entry points; each overwrites one field of BikeControl::instance and
   // does nothing while no bike is registered.

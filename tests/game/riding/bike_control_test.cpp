@@ -380,6 +380,33 @@ TEST_F(BikeTest, DirtThrowsDustFromOneEffectObjectPerWheel) {
   EXPECT_FALSE(b->Particle[2]);
 }
 
+TEST_F(BikeTest, RollingClipComesBackOnceTheSkidClipRunsOut) {
+  make_ground("dirt");
+  BikeControl* b = spawn_bike();
+  b->controlMode = game::ControlMode::touch;
+  b->accelFwd = 1.0f;
+  ride_seconds(3.0f);
+  ASSERT_TRUE(b->Particle[1]);
+  engine::AudioSource& sound = *b->Particle[1]->get_component<engine::AudioSource>();
+  const game::HitGround& dirt = b->bikeSetting.hitGround[1];
+  ASSERT_EQ(sound.clip(), dirt.groundSound);
+  b->brake = true;  // a short skid
+  ride_seconds(0.3f);
+  EXPECT_EQ(sound.clip(), dirt.brakeSound);
+  EXPECT_TRUE(sound.is_playing());
+  // Released at speed on dirt: dust again at 0.5, and the skid clip plays on until it has run
+  // out; then the rolling clip takes over. A looping skid would squeal under the dust for ever.
+  b->brake = false;
+  ride_seconds(0.2f);
+  ASSERT_GT(b->speed, 5.0f);
+  EXPECT_FLOAT_EQ(sound.volume(), 0.5f);
+  EXPECT_EQ(sound.clip(), dirt.brakeSound);
+  ride_seconds(2.5f);  // the skid clip lasts 2 s
+  EXPECT_EQ(sound.clip(), dirt.groundSound);
+  EXPECT_TRUE(sound.is_playing());
+  EXPECT_FLOAT_EQ(sound.volume(), 0.5f);
+}
+
 TEST_F(BikeTest, UnknownSurfaceNeverThrowsDust) {
   make_ground("Untagged");
   BikeControl* b = spawn_bike();

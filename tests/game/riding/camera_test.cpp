@@ -85,6 +85,29 @@ TEST_F(CameraTest, WithoutDampingTheCameraNeverTurnsOrClimbs) {
   EXPECT_NEAR(engine::delta_angle(0.0f, follow->transform().euler_angles().y), 0.0f, 0.5f);
 }
 
+TEST_F(CameraTest, WithNoActiveTaggedBikeTheFrameIsSkippedAndTheOldTargetKept) {
+  SmoothFollow* follow = make_chase(3.0f, 2.0f);
+  engine::GameObject* bike = make_target("Bike", {0, 0, 0}, 0.0f);
+  step(120);
+  engine::Transform& cam = follow->transform();
+  const engine::Vec3 before = cam.position();
+  const engine::Quat facing = cam.rotation();
+  // Switched off and moved: no object bears the tag, so the camera stays where it was.
+  bike->set_active(false);
+  bike->transform().set_position_and_rotation({30, 6, 40}, engine::euler(0.0f, 90.0f, 0.0f));
+  step(30);
+  EXPECT_FALSE(follow->find_target());
+  EXPECT_EQ(follow->target.get(), &bike->transform());
+  EXPECT_EQ(cam.position(), before);
+  EXPECT_EQ(cam.rotation(), facing);
+  // Back on, it is followed again.
+  bike->set_active(true);
+  step(1);
+  EXPECT_TRUE(follow->find_target());
+  EXPECT_NEAR(horizontal_distance(cam.position(), bike->transform().position()), follow->distance,
+              1e-3f);
+}
+
 TEST_F(CameraTest, EntryPointsDriveTheRegisteredBikeAndReportBadValues) {
   SmoothFollow* follow = make_chase(3.0f, 2.0f);
   follow->BikeSteer(1.0f);  // no bike yet: nothing to drive, nothing breaks
