@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "game/riding/bike_control.h"
 #include "game/riding/bike_readout.h"
+#include "game/riding/control_mode_switch.h"
 #include "game/riding/smooth_camera_2d.h"
 #include "game/riding/smooth_follow.h"
 
@@ -21,6 +22,7 @@ void register_riding_components() {
     engine::register_component<SmoothFollow>("SmoothFollow");
     engine::register_component<SmoothCamera2D>("SmoothCamera2D");
     engine::register_component<BikeReadout>("BikeReadout");
+    engine::register_component<ControlModeSwitch>("ControlModeSwitch");
     return true;
   }();
   (void)once;

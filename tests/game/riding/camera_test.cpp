@@ -134,7 +134,7 @@ TEST_F(CameraTest, HeldOnScreenPedalDrivesTheBikeUntilReleased) {
   load_scene("test_course");
   BikeControl* bike = BikeControl::instance.get();
   ASSERT_NE(bike, nullptr);
-  bike->controlMode = game::ControlMode::touch;
+  EXPECT_EQ(bike->controlMode, game::ControlMode::simple) << "the course starts on the keyboard";
   step(2);
   engine::Vec2 at;
   std::string why;
@@ -145,9 +145,15 @@ TEST_F(CameraTest, HeldOnScreenPedalDrivesTheBikeUntilReleased) {
   ride_seconds(2.0f);
   EXPECT_FLOAT_EQ(bike->accelFwd, 1.0f);
   EXPECT_GT(bike->speed, 20.0f);
+  EXPECT_EQ(bike->controlMode, game::ControlMode::touch) << "a finger on the screen takes over";
   engine::Input::pointer_up(1, at);
   step(2);
   EXPECT_FLOAT_EQ(bike->accelFwd, 0.0f);
+  EXPECT_EQ(bike->controlMode, game::ControlMode::touch) << "until a riding key is used";
+  engine::Input::press_key("up");
+  step(2);
+  EXPECT_EQ(bike->controlMode, game::ControlMode::simple);
+  engine::Input::release_key("up");
   // The readout shows the bike's speed and gear.
   auto* readout = engine::GameObject::find("Main Camera/HUD")->get_component<game::BikeReadout>();
   ASSERT_NE(readout, nullptr);
