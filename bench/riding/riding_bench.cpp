@@ -16,22 +16,16 @@
 #include <memory>
 #include <new>
 
-#include "engine/audio/register.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/input/register.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/register.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/render/register.h"
-#include "engine/ui/register.h"
 #include "engine/ui/ui_system.h"
 #include "game/riding/bike_control.h"
-#include "game/language/register.h"
 #include "game/riding/register.h"
 
 namespace {
@@ -64,13 +58,7 @@ struct Course {
     options.prefs_path =
         (std::filesystem::temp_directory_path() / "bench-riding-prefs.json").string();
     runtime = std::make_unique<engine::Runtime>(options);
-    engine::register_input_components();
-    engine::register_physics_components();
-    engine::register_audio_components();
-    engine::register_render_components();
-    engine::register_ui_components();
-    game::register_language_components();
-    game::register_riding_components();
+    game::register_riding_components();  // and every module the bike is made of
     runtime->system<engine::ui::UiSystem>().set_headless_screen_size(1280, 720);
     engine::load_scene_file(runtime->assets_dir() + "/scenes/test_course.json");
     bike = game::BikeControl::instance.get();

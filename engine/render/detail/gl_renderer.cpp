@@ -446,6 +446,15 @@ void GlRenderer::choose_lights(Vec3 center, float radius, int max_lights) {
     glUniform1iv(loc_.object_lights, GLsizei(object_lights_.size()), object_lights_.data());
 }
 
+void GlRenderer::bind_picture(const Texture* picture) {
+  const unsigned texture = picture ? picture->gpu_id() : 0;
+  glUniform1i(loc_.use_texture, texture ? 1 : 0);
+  if (!texture) return;
+  glActiveTexture(GL_TEXTURE0 + kTextureUnit);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glActiveTexture(GL_TEXTURE0);
+}
+
 void GlRenderer::draw_item(const DrawItem& item, RenderStats& stats) {
   const MeshRenderer& r = *item.renderer;
   glUniformMatrix4fv(loc_.model, 1, GL_FALSE, glm::value_ptr(item.model));
@@ -453,13 +462,7 @@ void GlRenderer::draw_item(const DrawItem& item, RenderStats& stats) {
   glVertexAttrib4f(3, r.color.r, r.color.g, r.color.b, r.color.a);
   glVertexAttrib4f(4, r.emission.r, r.emission.g, r.emission.b, r.smoothness);
   glUniform1i(loc_.receive_shadows, r.receive_shadows ? 1 : 0);
-  unsigned texture = r.texture ? r.texture->gpu_id() : 0;
-  glUniform1i(loc_.use_texture, texture ? 1 : 0);
-  if (texture) {
-    glActiveTexture(GL_TEXTURE0 + kTextureUnit);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glActiveTexture(GL_TEXTURE0);
-  }
+  bind_picture(r.texture.get());
   glFrontFace(item.mirrored ? GL_CCW : GL_CW);
   const Mesh& mesh = lod_mesh(item);
   bind_mesh(mesh);
@@ -597,13 +600,7 @@ void GlRenderer::draw_camera(const Camera& camera, const FrameInput& in, RenderS
     glUniformMatrix4fv(loc_.model, 1, GL_FALSE, glm::value_ptr(identity));
     glUniformMatrix3fv(loc_.normal_matrix, 1, GL_FALSE, glm::value_ptr(identity3));
     glUniform1i(loc_.receive_shadows, b.receive_shadows ? 1 : 0);
-    unsigned texture = b.texture ? b.texture->gpu_id() : 0;
-    glUniform1i(loc_.use_texture, texture ? 1 : 0);
-    if (texture) {
-      glActiveTexture(GL_TEXTURE0 + kTextureUnit);
-      glBindTexture(GL_TEXTURE_2D, texture);
-      glActiveTexture(GL_TEXTURE0);
-    }
+    bind_picture(b.texture.get());
     choose_lights(b.center, b.radius, q.max_lights);
     glFrontFace(GL_CW);
     stats.visible_renderers += draw_batch(

@@ -90,6 +90,8 @@ class GlRenderer {
   void set_frame_uniforms(const Camera& camera, const FrameInput& in);
   void choose_lights(Vec3 center, float radius, int max_lights);
   void draw_item(const DrawItem& item, RenderStats& stats);
+  // Sets the material's picture for the next draw, or none.
+  void bind_picture(const Texture* texture);
   // The mesh to draw for an item from the current camera: its coarse form
   // when the item covers few pixels.
   const Mesh& lod_mesh(const DrawItem& item) const;

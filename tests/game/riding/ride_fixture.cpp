@@ -2,31 +2,19 @@
 
 #include <cmath>
 
-#include "engine/audio/register.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_loader.h"
 #include "engine/input/input.h"
-#include "engine/input/register.h"
 #include "engine/physics/box_collider.h"
-#include "engine/physics/register.h"
-#include "engine/render/register.h"
-#include "engine/ui/register.h"
 #include "engine/ui/ui_system.h"
-#include "game/language/register.h"
 #include "game/riding/register.h"
 
 namespace riding_test {
 
 void RideTest::SetUp() {
   RuntimeTest::SetUp();
-  engine::register_input_components();
-  engine::register_physics_components();
-  engine::register_audio_components();
-  engine::register_render_components();
-  engine::register_ui_components();
-  game::register_language_components();
-  game::register_riding_components();
+  game::register_riding_components();  // and every module the bike is made of
   // The stand-in screen the heads-up display lays out on without a window.
   runtime->system<engine::ui::UiSystem>().set_headless_screen_size(1280, 720);
 }
