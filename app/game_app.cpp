@@ -58,6 +58,12 @@
 #if STUNTBIKE_HAS_GAME_RIDING
 #include "game/riding/register.h"
 #endif
+#if STUNTBIKE_HAS_GAME_LEVEL
+#include "game/level/register.h"
+#endif
+#if STUNTBIKE_HAS_GAME_FRONTEND
+#include "game/frontend/register.h"
+#endif
 
 namespace app {
 
@@ -220,6 +226,12 @@ void register_all_components() {
 #endif
 #if STUNTBIKE_HAS_GAME_RIDING
   game::register_riding_components();
+#endif
+#if STUNTBIKE_HAS_GAME_LEVEL
+  game::register_level_components();
+#endif
+#if STUNTBIKE_HAS_GAME_FRONTEND
+  game::register_frontend_components();
 #endif
 }
 

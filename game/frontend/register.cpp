@@ -1,0 +1,16 @@
+#include "game/frontend/register.h"
+
+#include "engine/core/reflect_impl.h"
+#include "game/frontend/store_manager.h"
+
+namespace game {
+
+void register_frontend_components() {
+  static const bool once = [] {
+    engine::register_component<Store_Manager>("Store_Manager");
+    return true;
+  }();
+  (void)once;
+}
+
+}  // namespace game
