@@ -1,0 +1,46 @@
+#pragma once
+// A falling platform. It hangs where the scene put it (gravity off, every axis frozen, as the
+// scene sets its body up) until the bike touches it; then it drops under gravity and stays
+// down until reset_transform puts it back at its resting place.
+#include "engine/core/behaviour.h"
+
+namespace engine {
+class Rigidbody;
+struct Collision;
+}  // namespace engine
+
+namespace game {
+
+class rigid_fall : public engine::Behaviour {
+ public:
+  // The resting position relative to the parent (m), where reset_transform puts it back.
+  float x = 0.0f;
+  float y = 0.0f;
+  float z = 0.0f;
+
+  template <class F>
+  void fields(F& f) {
+    f("x", x);
+    f("y", y);
+    f("z", z);
+  }
+
+  // Drops the platform: gravity on, every freeze off.
+  void fall_obj();
+  // Freezes every position and rotation axis of the body.
+  void freez_rig();
+  // Back at (x, y, z) unrotated, gravity off and frozen. The freeze holds it still.
+  void reset_transform();
+
+ protected:
+  void on_collision_enter(const engine::Collision& c) override { touched(c); }
+  void on_collision_stay(const engine::Collision& c) override { touched(c); }
+
+ private:
+  void touched(const engine::Collision& c);
+  // The body, or null after reporting once that the object has none.
+  engine::Rigidbody* body();
+  bool reported_ = false;
+};
+
+}  // namespace game
