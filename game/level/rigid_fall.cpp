@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
+#include "game/level/environment_activator.h"
 
 namespace game {
 
@@ -19,6 +20,10 @@ engine::Rigidbody* rigid_fall::body() {
 void rigid_fall::touched(const engine::Collision& c) {
   engine::log::info("coll");
   if (c.game_object().compare_tag("Player")) fall_obj();
+}
+
+void rigid_fall::sensed(const engine::Collider& other) {
+  if (is_player_collider(other)) fall_obj();
 }
 
 void rigid_fall::fall_obj() {

@@ -35,9 +35,14 @@ class rigid_fall : public engine::Behaviour {
  protected:
   void on_collision_enter(const engine::Collision& c) override { touched(c); }
   void on_collision_stay(const engine::Collision& c) override { touched(c); }
+  // The bike rolls on wheel casts that touch nothing, so a platform also feels it through a
+  // trigger volume over its deck (the prefab's sensor). A sensor is no contact: no "coll".
+  void on_trigger_enter(engine::Collider& other) override { sensed(other); }
+  void on_trigger_stay(engine::Collider& other) override { sensed(other); }
 
  private:
   void touched(const engine::Collision& c);
+  void sensed(const engine::Collider& other);
   // The body, or null after reporting once that the object has none.
   engine::Rigidbody* body();
   bool reported_ = false;
