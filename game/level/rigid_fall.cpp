@@ -18,6 +18,9 @@ engine::Rigidbody* rigid_fall::body() {
 }
 
 void rigid_fall::touched(const engine::Collision& c) {
+  // Bodies only: a fallen platform resting on the scenery is touched by no body, and saying so
+  // fifty times a second would bury the log.
+  if (!c.rigidbody) return;
   engine::log::info("coll");
   if (c.game_object().compare_tag("Player")) fall_obj();
 }

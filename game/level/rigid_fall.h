@@ -1,7 +1,8 @@
 #pragma once
 // A falling platform. It hangs where the scene put it (gravity off, every axis frozen, as the
 // scene sets its body up) until the bike touches it; then it drops under gravity and stays
-// down until reset_transform puts it back at its resting place.
+// down until reset_transform puts it back at its resting place. Every physics step in which
+// another body touches it is logged as "coll".
 #include "engine/core/behaviour.h"
 
 namespace engine {

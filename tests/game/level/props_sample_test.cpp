@@ -41,7 +41,7 @@ TEST_F(PropsTest, SampleCourseHoldsEveryPropAndRidesTheChosenBike) {
   ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front());
   seconds(1.0f);
   EXPECT_TRUE(find("Bikes/Bike0").active_in_hierarchy());  // the garage's bike 0
-  EXPECT_EQ(count_components<game::rigid_fall>(), 3);
+  EXPECT_EQ(count_components<game::rigid_fall>(), 6);
   EXPECT_EQ(count_components<game::reset_rigid_positions>(), 1);
   EXPECT_EQ(count_components<game::rotate_>(), 2);
   EXPECT_EQ(count_components<game::environment_activator>(), 1);

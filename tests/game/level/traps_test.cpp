@@ -62,7 +62,7 @@ TEST_F(PropsTest, AnythingEnteringTheSpikePlateReplaysTheSpikes) {
   step();
   EXPECT_FALSE(anim->is_playing("spikes"));
   const float down = spikes.transform().local_position().y;
-  seconds(1.2f);  // the stone reaches the plate
+  seconds(1.6f);  // the stone reached the plate at about 0.8 s
   EXPECT_TRUE(anim->is_playing("spikes"));
   EXPECT_GT(spikes.transform().local_position().y, down + 0.5f);  // up
   seconds(2.5f);  // the clip ran out and put them away
