@@ -37,6 +37,9 @@ void FrontendTest::SetUp() {
                                 "{\"objects\": []}");
   world.scene_list = {"health", "splashscreen", "Menu",   "Store",  "Level1", "Level2",
                       "Level3", "Level4",       "Level5", "Level6", "Level7", "Level8"};
+  // Each case starts from a first launch, also when a test restarts the runtime.
+  engine::PreferenceStore::get().delete_all();
+  game::data_utility::erase_saved_file();
   object("Data")->add_component<game::data_utility>();
   engine::log::set_echo(false);
   engine::log::clear_capture();
