@@ -5,6 +5,7 @@
 #include "game/frontend/level_select_btn.h"
 #include "game/frontend/levels_panel.h"
 #include "game/frontend/load_level.h"
+#include "game/frontend/menu_manager.h"
 #include "game/frontend/menu_panel.h"
 #include "game/frontend/store_manager.h"
 
@@ -17,6 +18,7 @@ void register_frontend_components() {
     engine::register_component<LevelsPanel>("LevelsPanel");
     engine::register_component<LevelSelectBtn>("LevelSelectBtn");
     engine::register_component<Load_level>("Load_level");
+    engine::register_component<Menu_Manager>("Menu_Manager");
     engine::register_component<menuPanel>("menuPanel");
     engine::register_component<animate_btn>("animate_btn");
     engine::register_component<Quit>("Quit");
