@@ -1,6 +1,7 @@
 #include "game/host/register.h"
 
 #include "engine/core/reflect_impl.h"
+#include "game/host/button_scale_eff.h"
 #include "game/host/health.h"
 #include "game/host/reward_controller.h"
 #include "game/host/reward_node.h"
@@ -14,6 +15,8 @@ void register_host_components() {
     engine::register_component<RewardCanvas>("RewardCanvas");
     engine::register_component<RewardPanel>("RewardPanel");
     engine::register_component<Health>("Health");
+    engine::register_component<ButtonScaleEff>("ButtonScaleEff");
+    engine::register_component<ButtonScaleAnimator>("ButtonScaleAnimator");
     return true;
   }();
   (void)once;

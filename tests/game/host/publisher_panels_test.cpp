@@ -15,6 +15,7 @@
 #include "engine/platform/preferences.h"
 #include "game/data/data_utility.h"
 #include "game/data/register.h"
+#include "game/host/button_scale_eff.h"
 #include "game/host/constant.h"
 #include "game/host/health.h"
 #include "game/host/register.h"
@@ -250,6 +251,54 @@ TEST_F(PublisherPanels, MissingPartsAreReported) {
   step();
   EXPECT_EQ(RewardController::Instance.get(), first);
   EXPECT_EQ(GameObject::find("Another"), nullptr);
+}
+
+TEST_F(PublisherPanels, PulsingButtonHandsOverToItsRealTimeAnimationWhenPaused) {
+  GameObject* button = object("Get", nullptr, false);
+  auto* animation = button->add_component<game::ButtonScaleAnimator>();
+  auto* pulse = button->add_component<game::ButtonScaleEff>();
+  button->set_active(true);
+  EXPECT_FALSE(animation->enabled()) << "switched off while the pulse runs";
+  EXPECT_TRUE(animation->unscaled_time);
+  EXPECT_FLOAT_EQ(animation->max_scale, 1.15f) << "taken from the controller resource";
+  float low = 10.0f, high = 0.0f;
+  for (int i = 0; i < 600; ++i) {
+    step();
+    low = std::min(low, button->transform().local_scale().x);
+    high = std::max(high, button->transform().local_scale().x);
+  }
+  EXPECT_NEAR(low, 1.0f, 0.05f);
+  EXPECT_NEAR(high, 1.4f, 0.05f);
+
+  engine::Time::set_time_scale(0.0f);
+  step(2);
+  EXPECT_TRUE(animation->enabled()) << "the paused game pulses in real time";
+  const float paused_scale = button->transform().local_scale().x;
+  step(20);
+  EXPECT_NE(button->transform().local_scale().x, paused_scale);
+  engine::Time::set_time_scale(1.0f);
+  step(60);
+  EXPECT_TRUE(animation->enabled()) << "unpausing does not bring the step pulse back";
+  const float scale = button->transform().local_scale().x;
+  EXPECT_LE(scale, 1.15f + 1e-4f) << "only the animation moves it now";
+  (void)pulse;
+}
+
+TEST_F(PublisherPanels, PulsingButtonReportsBadSettingsAndAMissingController) {
+  engine::RuntimeOptions o = base_options();
+  o.assets_dir = temp.file("no-assets");
+  start(o);
+  engine::log::clear_capture();
+  GameObject* button = object("Get", nullptr, false);
+  button->add_component<game::ButtonScaleAnimator>();
+  auto* pulse = button->add_component<game::ButtonScaleEff>();
+  pulse->scaleStartValue = 1.5f;
+  pulse->scaleEndValue = 1.2f;
+  button->set_active(true);
+  EXPECT_TRUE(engine::log::contains("Resources 未找到指定 AnimatorController "));
+  EXPECT_TRUE(engine::log::contains("缩放参数错误，请重新设置"));
+  EXPECT_FLOAT_EQ(pulse->scaleStartValue, 1.0f);
+  EXPECT_FLOAT_EQ(pulse->scaleEndValue, 1.4f);
 }
 
 }  // namespace
