@@ -56,7 +56,6 @@ engine::Collider* visible_wheel_collider(const WheelComponent& w) {
 // --- set-up ---
 
 void BikeControl::awake() {
-  if (!instance) instance = this;
   game_manager = engine::GameObject::find("Game_Manager");
   if (bikeSetting.automaticGear) NeutralGear = false;
   myRigidbody = get_component<engine::Rigidbody>();
@@ -71,6 +70,8 @@ void BikeControl::awake() {
     set_enabled(false);
     return;
   }
+  // Only a bike that can ride becomes the one the on-screen controls drive.
+  if (!instance) instance = this;
   wheels.clear();
   wheels.push_back(
       SetWheelComponent(c.wheelFront.get(), c.AxleFront.get(), false, bikeSetting.maxSteerAngle));
