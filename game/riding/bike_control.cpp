@@ -131,6 +131,7 @@ void BikeControl::fixed_update() {
     if (body->constraints() != engine::RigidbodyConstraints::freeze_rotation_z)
       body->set_constraints(engine::RigidbodyConstraints::freeze_rotation_z);
     body->set_center_of_mass(bikeSetting.shiftCentre);
+    hold_roll(*body);
   }
 
   read_controls();
@@ -258,7 +259,12 @@ void BikeControl::wheel_pass(int index, float dt) {
     if (!wheels[0].collider->is_grounded() && !wheels[1].collider->is_grounded()) {
       body.set_center_of_mass(bike::kAirCentreOfMass);
       body.set_angular_drag(bike::kAirAngularDrag);
-      body.add_force({0.0f, bike::kAirDownForce, 0.0f}, engine::ForceMode::force);
+      // The push acts below the centre of mass, along the body's own down axis, so that it
+      // also swings the bike level in flight, the way a rider levels it for the landing.
+      body.add_force_at_position(
+          {0.0f, bike::kAirDownForce, 0.0f},
+          body.world_center_of_mass() - transform().up() * bike::kAirPushBelow,
+          engine::ForceMode::force);
     }
   }
   if (axle) axle->set_local_position({axle_position.x, axle_y, axle_position.z});
@@ -502,6 +508,15 @@ void BikeControl::frame_pose(float dtf) {
   if (engine::Rigidbody* body = myRigidbody.get())
     body->move_rotation(body->rotation() * deltaRotation2);
   if (body_model) body_model->set_local_rotation(deltaRotation1);
+}
+
+void BikeControl::hold_roll(engine::Rigidbody& body) {
+  // The frame work above turns the body's roll to flipRotate at the next physics step; a slow
+  // frame runs several steps, and each of them must see the roll held, or the bike's line
+  // would depend on the frame rate.
+  const float z = transform().local_euler_angles().z;
+  if (z == flipRotate) return;
+  body.move_rotation(body.rotation() * engine::euler(0.0f, 0.0f, flipRotate - z));
 }
 
 }  // namespace game
