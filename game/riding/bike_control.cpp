@@ -144,6 +144,7 @@ void BikeControl::fixed_update() {
   update_engine_revs();
   drive_wheels();
   engine_sound();
+  wheels_touch_bounds();
 }
 
 void BikeControl::read_controls() {
@@ -339,6 +340,7 @@ void BikeControl::update() {
   if (engine::Input::get_key_down("f3")) marker_toggled_ = !marker_toggled_;
   gear_keys();
   frame_pose(engine::Time::delta_time());
+  ResetCar();
 }
 
 void BikeControl::frame_pose(float dtf) {
