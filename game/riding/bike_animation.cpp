@@ -98,8 +98,12 @@ bool BikeAnimation::crash_probe() {
   if (!bike || !probe) return false;
   const engine::Vec3 direction =
       bike->grounded ? probe->forward() : probe->transform_direction(kAirProbeDirection);
+  // Trigger volumes (checkpoints, the bounds a bike must not linger in) are never obstacles:
+  // the probe looks past them whatever the world's query setting.
   engine::RaycastHit hit;
-  if (!engine::Physics::raycast(probe->position(), direction, hit, kProbeLength)) return false;
+  if (!engine::Physics::raycast(probe->position(), direction, hit, kProbeLength, engine::kAllLayers,
+                                engine::QueryTriggers::ignore))
+    return false;
   if (bike->speed <= kCrashSpeed) return false;
   engine::GameObject* other = hit.game_object();
   if (!other || other->transform().root() == transform().root()) return false;

@@ -72,6 +72,12 @@ TEST_F(RiderTest, FinishMarkersContainersAndTheBikeItselfNeverThrow) {
     engine::destroy(o);
     step();
   }
+  // A trigger volume (a checkpoint) is no obstacle.
+  engine::GameObject* gate = obstacle(0.5f);
+  gate->get_component<engine::BoxCollider>()->is_trigger = true;
+  step();
+  EXPECT_FALSE(probe_at(120.0f));
+  engine::destroy(gate);
   // A part of the bike's own hierarchy in front of the probe.
   engine::GameObject* part = engine::GameObject::create("Fairing");
   part->transform().set_parent(&bike->transform(), false);

@@ -19,7 +19,8 @@ class FrameRate : public RideTest {
     engine::Vec3 position;
     float yaw;
   };
-  // Throttle from rest, a burst of boost, a right turn held for a second, then straight on.
+  // Throttle from rest, a burst of boost, a right turn held for a second, straight on, then the
+  // brakes to a stop.
   End ride(float frame_dt) {
     engine::RuntimeOptions o = base_options();
     o.frame_dt = frame_dt;
@@ -39,6 +40,8 @@ class FrameRate : public RideTest {
     seconds(1.0f);
     hold_steer(0.0f);
     seconds(3.0f);
+    hold_throttle(-1.0f);  // and hard on the brakes to a stop
+    seconds(6.0f);
     return {bike->transform().position(), bike->transform().euler_angles().y};
   }
 };
@@ -49,7 +52,7 @@ TEST_F(FrameRate, SameRideEndsInTheSamePlaceAtTenToAHundredAndFortyFourFramesASe
   ASSERT_GT(reference.position.x, 20.0f);  // the turn took it well off the straight's line
   for (float fps : {10.0f, 30.0f, 144.0f}) {
     const End e = ride(1.0f / fps);
-    // Within a step or two of travel at this speed, and a couple of degrees of heading.
+    // Within a step or two of travel at speed, and a couple of degrees of heading.
     EXPECT_LT(glm::length(e.position - reference.position), 2.5f) << fps << " fps";
     EXPECT_NEAR(engine::delta_angle(e.yaw, reference.yaw), 0.0f, 2.0f) << fps << " fps";
   }
