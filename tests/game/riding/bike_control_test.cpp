@@ -109,7 +109,12 @@ TEST_F(BikeTest, BrokenBikeIsReportedAndSwitchedOff) {
       engine::log::contains("Bike: BikeControl needs a Rigidbody and bikeWheels.wheels "
                             "(wheelFront, wheelBack, AxleFront, "
                             "AxleBack); the bike is switched off"));
+  // It is not the bike the on-screen controls drive; the next sound bike is.
+  EXPECT_FALSE(BikeControl::instance);
   step(5);  // and nothing breaks while it stands there
+  make_ground();
+  BikeControl* sound = spawn_bike("bike1", {5, 0.9f, 0});
+  EXPECT_EQ(BikeControl::instance.get(), sound);
 }
 
 TEST_F(BikeTest, FirstStepCoastsOnBothWheelsAndBlendsSlipTwice) {
