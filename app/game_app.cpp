@@ -41,6 +41,7 @@
 #endif
 #if STUNTBIKE_HAS_GAME_HOST
 #include "game/host/desktop_host.h"
+#include "game/host/health.h"
 #include "game/host/register.h"
 #endif
 #if STUNTBIKE_HAS_GAME_SOUND
@@ -284,6 +285,14 @@ int run_game(const Options& options) {
 #endif
   engine::SceneManager::load_scene(start_scene(options));
   runtime.world().process_destruction();  // the first scene is in place before frame 0
+#if STUNTBIKE_HAS_GAME_HOST
+  // A launch of the game itself always meets the advice screen first; a scene named on the
+  // command line is opened as asked.
+  if (options.scene.empty()) {
+    game::Health::Initialize();
+    runtime.world().process_destruction();
+  }
+#endif
 
   const int frames = options.frames >= 0 ? options.frames : (window ? -1 : kDefaultHeadlessFrames);
   auto last = std::chrono::steady_clock::now();

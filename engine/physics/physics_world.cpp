@@ -164,6 +164,9 @@ void PhysicsWorld::remove_body(Rigidbody& rb) {
   if (!s.registered) return;
   rb.velocity_ = to_vec(s.body->getLinearVelocity());
   rb.angular_velocity_ = to_vec(s.body->getAngularVelocity());
+  // Joints on a body that leaves let go first: Bullet would otherwise solve them against it.
+  for (int i = s.body->getNumConstraintRefs() - 1; i >= 0; --i)
+    remove_joint(*s.body->getConstraintRef(i));
   if (s.in_world) impl_->bullet->world.removeRigidBody(s.body.get());
   s.in_world = false;
   s.registered = false;
@@ -224,6 +227,17 @@ void PhysicsWorld::remove_collider(Collider& c) {
   } else {
     erase_item(colliders_, &c);
   }
+}
+
+void PhysicsWorld::add_joint(btTypedConstraint& c, bool disable_collisions) {
+  impl_->bullet->world.addConstraint(&c, disable_collisions);
+  c.setUserConstraintId(kConstraintInWorld);
+}
+
+void PhysicsWorld::remove_joint(btTypedConstraint& c) {
+  if (c.getUserConstraintId() != kConstraintInWorld) return;
+  impl_->bullet->world.removeConstraint(&c);
+  c.setUserConstraintId(kConstraintOut);
 }
 
 // ---------------------------------------------------------------- the step
@@ -391,6 +405,10 @@ void PhysicsWorld::scene_unloading() { impl_->unloading = true; }
 
 void PhysicsWorld::scene_loaded() {
   impl_->unloading = false;
+  // Joints do not move to the new world; their owners engage them again at the next step.
+  btDiscreteDynamicsWorld& old_world = impl_->bullet->world;
+  while (old_world.getNumConstraints() > 0)
+    remove_joint(*old_world.getConstraint(old_world.getNumConstraints() - 1));
   // A fresh Bullet world for the new scene; the survivors go back in in order.
   for (Rigidbody* rb : bodies_) {
     BodyState& s = body_state(*rb);

@@ -20,6 +20,7 @@
 #include "engine/physics/raycast_hit.h"
 
 class btConvexShape;
+class btTypedConstraint;
 
 namespace engine {
 
@@ -73,6 +74,14 @@ class PhysicsWorld final : public System {
   size_t contact_pair_count() const;
 
   static constexpr float kMaxQueryDistance = 10000.0f;  // m: what "unlimited" means for a cast
+
+  // Joints (engine/physics/joint.h) put their Bullet constraints in and take them out here. A
+  // constraint in the world carries kConstraintInWorld as its user id; one the world took out
+  // itself (a body left, the scene changed) carries kConstraintOut.
+  static constexpr int kConstraintInWorld = 1;
+  static constexpr int kConstraintOut = -1;
+  void add_joint(btTypedConstraint& constraint, bool disable_collisions);
+  void remove_joint(btTypedConstraint& constraint);
 
   // The module's own working data (defined where only its sources see it).
   struct Impl;

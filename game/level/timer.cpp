@@ -61,7 +61,9 @@ void Timer::update() {
       engine::AudioSource* s = main_camera.get();
       if (s && minutes == 0.0f && seconds == kHurrySeconds) s->pitch = kHurryPitch;
     }
-    miliseconds = kHundredthsPerSecond;
+    // What the last frame overran is carried into the new second, so that a second of the
+    // countdown lasts a second of game time whatever the frame rate.
+    miliseconds += kHundredthsPerSecond;
   }
   miliseconds -= kHundredthsPerSecond * engine::Time::delta_time();
   engine::ui::Text* label = timer_text.get();

@@ -195,6 +195,8 @@ class BikeControl : public engine::Behaviour {
   WheelComponent SetWheelComponent(engine::Transform* wheel, engine::Transform* axle, bool drive,
                                    float maxSteer);
   void boost_pass(float dt);
+  // The upright hold at the start of every physics step (roll to flipRotate).
+  void hold_roll(engine::Rigidbody& body);
 
   float feedback_sum_ = 0.0f;  // engine feedback of this step (rpm), and its count
   int feedback_count_ = 0;

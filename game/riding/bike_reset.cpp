@@ -128,6 +128,8 @@ engine::Routine BikeControl::reset_kinematic() {
     body->set_velocity(engine::Vec3{0.0f});
     body->set_angular_velocity(engine::Vec3{0.0f});
   }
+  for (WheelComponent& w : wheels)
+    if (engine::WheelCollider* wc = w.collider.get()) wc->stop_spin();
 }
 
 void BikeControl::ResetCar() {
