@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cassert>
-#include <fstream>
+#include <csignal>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -27,19 +28,43 @@ constexpr float kMaxFrameDelta = 1.0f / 3.0f;
 
 std::vector<std::string> read_scene_list(const std::string& assets) {
   const std::string path = assets + "/build.json";
-  std::ifstream in(path);
-  if (!in) return {};
-  try {
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, true, true);
-    std::vector<std::string> out;
-    for (const auto& s : j.at("scenes")) out.push_back(s.get<std::string>());
-    return out;
-  } catch (const std::exception& e) {
-    log::error(path + ": the scene list cannot be read: " + e.what());
+  std::string text, error;
+  bool missing = false;
+  if (!read_regular_file(path, text, error, &missing)) {
+    if (!missing) log::error(error + ": the scene list cannot be read");
     return {};
   }
+  nlohmann::json j;
+  if (!parse_json_text(text, path, j, error)) {
+    log::error(error);
+    return {};
+  }
+  const auto scenes = j.is_object() ? j.find("scenes") : j.end();
+  if (!j.is_object() || scenes == j.end() || !scenes->is_array()) {
+    log::error(path + ": the scene list needs a \"scenes\" array of names");
+    return {};
+  }
+  std::vector<std::string> out;
+  for (size_t i = 0; i < scenes->size(); ++i) {
+    const nlohmann::json& s = (*scenes)[i];
+    if (s.is_string()) {
+      out.push_back(s.get<std::string>());
+    } else {
+      // Keep the place: positions in the list are part of the game's contract.
+      log::error(path + ": scenes[" + std::to_string(i) + "] is not a scene name");
+      out.emplace_back();
+    }
+  }
+  return out;
 }
 }  // namespace
+
+namespace {
+volatile std::sig_atomic_t g_quit_signal = 0;
+}  // namespace
+
+void Runtime::note_quit_signal(int signal) noexcept { g_quit_signal = signal; }
+int Runtime::quit_signal() noexcept { return int(g_quit_signal); }
 
 void Runtime::register_reset(std::function<void()> reset) { resets().push_back(std::move(reset)); }
 

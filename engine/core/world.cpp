@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <unordered_set>
 
+#include "engine/core/asset.h"
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
 #include "engine/core/scene_loader.h"
@@ -547,9 +548,16 @@ void World::reset_active_scene(std::string name, int build_index) {
 
 void World::switch_scene(const std::string& name) {
   const std::string file = scenes_dir + "/" + name + ".json";
-  if (!std::filesystem::is_regular_file(file)) {
+  std::error_code ec;
+  if (!Assets::is_safe_path(name)) {
+    log::error("Scene '" + name + "' is refused: its name leaves the scenes folder");
+    last_load_failed = true;
+    return;
+  }
+  if (!std::filesystem::is_regular_file(file, ec)) {
     // Keep playing the current scene rather than dropping into an empty one.
     log::error("Scene '" + name + "' cannot be loaded: no file " + file);
+    last_load_failed = true;
     return;
   }
   if (on_scene_unloading) on_scene_unloading();
@@ -565,7 +573,7 @@ void World::switch_scene(const std::string& name) {
     if (o->scene_ == old) o->scene_ = fresh.get();
   active_scene_ = std::move(fresh);
   level_load_time = detail::clock().time;
-  load_scene_file(file);
+  last_load_failed = !load_scene_file(file).read;
   if (on_scene_loaded) on_scene_loaded();
 }
 

@@ -75,6 +75,8 @@ class World {
   std::string scenes_dir;  // folder of <name>.json scene files
   std::function<void()> on_scene_unloading, on_scene_loaded;
   double level_load_time = 0.0;
+  // The last scene switch found no readable scene (no file, or a file that is not a scene).
+  bool last_load_failed = false;
 
   struct Invoke;
   struct RoutineEntry;
