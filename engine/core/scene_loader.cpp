@@ -23,10 +23,12 @@ constexpr int kMaxPrefabDepth = 16;
 // Generations of children below a file's root, counted through prefab instances. The
 // loader, the activity walk and destruction all recurse over the hierarchy.
 constexpr int kMaxObjectDepth = 128;
-// Objects one load may make. A prefab that instances itself several times grows as a power
-// of the count before the depth cap stops it; this stops it at once. Our largest course has a
-// few thousand objects.
-constexpr int kMaxObjectsPerLoad = 50000;
+// Objects one prefab instance, and one whole load, may make. A prefab that instances itself
+// several times grows as a power of the count before the depth cap stops it; these stop it
+// at once, the first one leaving the rest of the file its room. Our bikes have about a
+// hundred objects and our largest course a few thousand.
+constexpr int kMaxObjectsPerInstance = 10000;
+constexpr int kMaxObjectsPerLoad = 100000;
 
 struct Parsed {
   bool ok = false;
@@ -117,6 +119,14 @@ class Builder {
         ctx.error("more than " + std::to_string(kMaxObjectsPerLoad) +
                   " objects in one load (does a prefab instance itself?); the rest is left out");
       count_reported_ = true;
+      return false;
+    }
+    if (instance_start_ >= 0 && made_ - instance_start_ >= kMaxObjectsPerInstance) {
+      if (!instance_reported_)
+        ctx.error("more than " + std::to_string(kMaxObjectsPerInstance) +
+                  " objects in one prefab instance (does a prefab instance itself?); the rest "
+                  "of it is left out");
+      instance_reported_ = true;
       return false;
     }
     int generations = 0;
@@ -231,8 +241,20 @@ class Builder {
     }
   }
 
+  // The outermost instance of a file object counts the objects it makes.
   GameObject* build_instance(const json& j, Transform* parent, LoadContext& ctx, bool file_root,
                              bool& intended_active, int depth) {
+    if (instance_start_ >= 0)
+      return build_instance_inner(j, parent, ctx, file_root, intended_active, depth);
+    instance_start_ = made_;
+    instance_reported_ = false;
+    GameObject* made = build_instance_inner(j, parent, ctx, file_root, intended_active, depth);
+    instance_start_ = -1;
+    return made;
+  }
+
+  GameObject* build_instance_inner(const json& j, Transform* parent, LoadContext& ctx,
+                                   bool file_root, bool& intended_active, int depth) {
     const std::string outer_path = ctx.object_path;
     auto fail = [&](const std::string& what) -> GameObject* {
       ctx.field_stack.push_back("prefab");
@@ -370,6 +392,8 @@ class Builder {
   std::vector<std::string>& errors_;
   int made_ = 0;
   bool count_reported_ = false;
+  int instance_start_ = -1;  // made_ when the outermost instance began; -1 outside one
+  bool instance_reported_ = false;
   std::set<std::string> too_deep_reported_;
 };
 
