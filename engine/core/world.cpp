@@ -205,8 +205,8 @@ void World::destroy_now(GameObject* object) {
   Handle<GameObject> alive(object);
   destroy_tree(*object);
   if (!alive) return;  // an on_destroy destroyed it first
-  std::unordered_set<GameObject*> doomed;
-  for_subtree(*object, [&](GameObject& o) { doomed.insert(&o); });
+  std::vector<GameObject*> doomed;
+  for_subtree(*object, [&](GameObject& o) { doomed.push_back(&o); });
   if (Transform* p = object->transform_->parent_) {
     auto& siblings = p->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), object->transform_),
@@ -216,10 +216,9 @@ void World::destroy_now(GameObject* object) {
   // Move the doomed objects out first: their destructors must not run while
   // objects_ is being rearranged.
   std::vector<std::unique_ptr<GameObject>> graveyard;
-  auto keep = std::stable_partition(objects_.begin(), objects_.end(),
-                                    [&](const auto& o) { return !doomed.count(o.get()); });
-  std::move(keep, objects_.end(), std::back_inserter(graveyard));
-  objects_.erase(keep, objects_.end());
+  graveyard.reserve(doomed.size());
+  for (GameObject* o : doomed)
+    if (auto owned = objects_.take(o)) graveyard.push_back(std::move(owned));
   for (auto& o : graveyard) o->transform_->children_.clear();
   graveyard.clear();
   structure_changed_ = true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/detail/object_list.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
@@ -22,7 +23,8 @@ class World {
 
   // --- objects ---
   GameObject* create_object(std::string name, Transform* parent = nullptr, bool active = true);
-  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  // Every object in creation order (iterate it; entries are unique_ptrs).
+  const detail::ObjectList& objects() const { return objects_; }
   // Root objects in creation order (both the active scene's and the survivors').
   std::vector<GameObject*> roots() const;
   // Behaviours in creation order; entries may be null where one was destroyed.
@@ -88,7 +90,7 @@ class World {
   void switch_scene(const std::string& name);
   bool resume(RoutineEntry& r);
 
-  std::vector<std::unique_ptr<GameObject>> objects_;
+  detail::ObjectList objects_;
   std::vector<Behaviour*> behaviours_;
   std::vector<Handle<Component>> pending_start_;
   struct Doomed {
