@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/detail/skip_empty_iterator.h"
+
 namespace engine {
 class GameObject;
 }
@@ -17,24 +19,7 @@ class ObjectList {
  public:
   using Owned = std::unique_ptr<GameObject>;
 
-  class iterator {
-   public:
-    iterator(const Owned* at, const Owned* end) : at_(at), end_(end) { skip(); }
-    const Owned& operator*() const { return *at_; }
-    iterator& operator++() {
-      ++at_;
-      skip();
-      return *this;
-    }
-    bool operator==(const iterator& o) const { return at_ == o.at_; }
-
-   private:
-    void skip() {
-      while (at_ != end_ && !*at_) ++at_;
-    }
-    const Owned* at_;
-    const Owned* end_;
-  };
+  using iterator = detail::SkipEmptyIterator<Owned>;
 
   iterator begin() const { return {items_.data(), items_.data() + items_.size()}; }
   iterator end() const {

@@ -10,29 +10,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/detail/skip_empty_iterator.h"
+
 namespace engine::physics_detail {
 
 template <class T>
 class OrderedList {
  public:
-  class iterator {
-   public:
-    iterator(T* const* at, T* const* end) : at_(at), end_(end) { skip(); }
-    T* operator*() const { return *at_; }
-    iterator& operator++() {
-      ++at_;
-      skip();
-      return *this;
-    }
-    bool operator==(const iterator& o) const { return at_ == o.at_; }
-
-   private:
-    void skip() {
-      while (at_ != end_ && !*at_) ++at_;
-    }
-    T* const* at_;
-    T* const* end_;
-  };
+  using iterator = engine::detail::SkipEmptyIterator<T*>;
 
   iterator begin() const { return {items_.data(), items_.data() + items_.size()}; }
   iterator end() const {
