@@ -10,7 +10,6 @@
 
 #include "app/sample_behaviours.h"
 #include "engine/audio/audio_system.h"
-#include "engine/audio/register.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -19,27 +18,17 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/input/register.h"
-#include "engine/physics/register.h"
 #include "engine/platform/application.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/window.h"
-#include "engine/render/register.h"
+#include "engine/register.h"
 #include "engine/render/render_system.h"
-#include "engine/ui/register.h"
 #include "engine/ui/ui_system.h"
-#include "game/data/register.h"
 #include "game/diagnostics/capture_screenshot.h"
 #include "game/diagnostics/fps.h"
-#include "game/diagnostics/register.h"
-#include "game/frontend/register.h"
 #include "game/host/desktop_host.h"
-#include "game/host/register.h"
 #include "game/language/localization_manager.h"
-#include "game/language/register.h"
-#include "game/level/register.h"
-#include "game/riding/register.h"
-#include "game/sound/register.h"
+#include "game/register.h"
 
 namespace app {
 
@@ -155,19 +144,8 @@ void print_summary(const Options& o) {
 
 void register_all_components() {
   register_sample_components();
-  engine::register_audio_components();
-  engine::register_render_components();
-  engine::register_input_components();
-  engine::register_ui_components();
-  engine::register_physics_components();
-  game::register_data_components();
-  game::register_host_components();
-  game::register_sound_components();
-  game::register_language_components();
-  game::register_diagnostics_components();
-  game::register_riding_components();
-  game::register_level_components();
-  game::register_frontend_components();
+  engine::register_engine_components();
+  game::register_game_components();
 }
 
 int run_game(const Options& options) {
