@@ -22,10 +22,6 @@ std::vector<std::function<void()>>& resets() {
   return r;
 }
 
-// Unity-style cap on one frame's game time: a stall of seconds must not turn
-// into a jump of seconds.
-constexpr float kMaxFrameDelta = 1.0f / 3.0f;
-
 std::vector<std::string> read_scene_list(const std::string& assets) {
   const std::string path = assets + "/build.json";
   std::string text, error;
@@ -145,34 +141,24 @@ void Runtime::run_frames(int frames) {
 
 void Runtime::step_frame(float real_dt) {
   detail::Clock& c = detail::clock();
-  c.in_frame = true;
-  real_dt = std::max(0.0f, real_dt);
-  c.unscaled_delta_time = real_dt;
-  c.unscaled_time += real_dt;
-  const float scaled = std::min(real_dt, kMaxFrameDelta) * c.time_scale;
-  c.delta_time = scaled;
-  c.time += scaled;
+  c.begin_frame(real_dt);
+  const float scaled = c.delta_time;
 
   each_system([&](System& s) { s.begin_frame(); });
   deliver_messages();
   world_->run_pending_starts();
 
   // Physics steps catch up with game time; at time scale 0 there are none.
-  const double fixed = c.fixed_delta_time;
   int steps = 0;
-  while (c.fixed_time + fixed <= c.time + 1e-7 && steps < options_.max_fixed_steps_per_frame) {
-    c.fixed_time += fixed;
-    c.in_fixed_step = true;
-    c.delta_time = c.fixed_delta_time;
+  while (c.fixed_step_due() && steps < options_.max_fixed_steps_per_frame) {
+    c.enter_fixed_step();
     world_->fixed_updates();
     each_system([&](System& s) { s.fixed_step(c.fixed_delta_time); });
-    c.in_fixed_step = false;
+    c.leave_fixed_step(scaled);
     ++steps;
     world_->run_pending_starts();
   }
-  if (steps == options_.max_fixed_steps_per_frame && c.fixed_time + fixed <= c.time)
-    c.fixed_time = c.time;  // give up the backlog: the game slows down rather than spirals
-  c.delta_time = scaled;
+  if (steps == options_.max_fixed_steps_per_frame) c.drop_fixed_backlog();
 
   world_->run_pending_starts();
   world_->updates();
@@ -184,8 +170,7 @@ void Runtime::step_frame(float real_dt) {
   each_system([&](System& s) { s.present(); });
   world_->process_destruction();
   each_system([&](System& s) { s.end_frame(); });
-  ++c.frame_count;
-  c.in_frame = false;
+  c.end_frame();
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/detail/clock.h"
 #include "engine/core/detail/object_list.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -118,23 +119,5 @@ class World {
 
 // The world of the current runtime (null when none runs).
 World* current_world();
-
-namespace detail {
-// The clock the runtime advances; Time's accessors read it.
-struct Clock {
-  double time = 0.0;
-  double unscaled_time = 0.0;
-  double fixed_time = 0.0;
-  float delta_time = 0.0f;
-  float unscaled_delta_time = 0.0f;
-  float fixed_delta_time = 0.02f;
-  float time_scale = 1.0f;
-  double accumulator = 0.0;
-  int64_t frame_count = 0;
-  bool in_fixed_step = false;
-  bool in_frame = false;  // between the start and the end of step_frame
-};
-Clock& clock();
-}  // namespace detail
 
 }  // namespace engine
