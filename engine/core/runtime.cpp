@@ -1,11 +1,11 @@
 #include "engine/core/runtime.h"
 
 #include <algorithm>
-#include <cassert>
 #include <csignal>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/assert.h"
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
 #include "engine/core/json_text.h"
@@ -65,13 +65,13 @@ int Runtime::quit_signal() noexcept { return int(g_quit_signal); }
 void Runtime::register_reset(std::function<void()> reset) { resets().push_back(std::move(reset)); }
 
 Runtime& Runtime::current() {
-  assert(g_current && "no runtime is running");
+  ENGINE_ASSERT(g_current, "Runtime::current() called with no runtime running");
   return *g_current;
 }
 Runtime* Runtime::current_or_null() { return g_current; }
 
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
-  assert(!g_current && "only one runtime runs at a time");
+  ENGINE_ASSERT(!g_current, "a second runtime made while one runs: only one runs at a time");
   g_current = this;
   assets_dir_ =
       options_.assets_dir.empty() ? std::string(STUNTBIKE_ASSETS_DIR) : options_.assets_dir;
@@ -100,6 +100,7 @@ void Runtime::each_system(const std::function<void(System&)>& f) {
 }
 
 void Runtime::add_system_impl(std::type_index type, std::unique_ptr<System> s) {
+  ENGINE_ASSERT(!find_system_impl(type), "a system of this type is already running");
   systems_.emplace_back(type, std::move(s));
 }
 
