@@ -181,8 +181,10 @@ RenderSettings* RenderSystem::settings() const {
 void RenderSystem::animate(float dt) {
   // A copy: a particle system may be switched off while others simulate.
   impl_->simulating = impl_->particles;
+  const float share =
+      impl_->drawing() ? quality_level_settings(quality_level()).particle_share : 1.0f;
   for (ParticleSystem* p : impl_->simulating)
-    if (p->is_active_and_enabled()) p->simulate(dt);
+    if (p->is_active_and_enabled()) p->simulate(dt, share);
 }
 
 void RenderSystem::render() {
