@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -196,7 +197,11 @@ void RenderSystem::render() {
   detail::FrameInput in;
   in.surface_width = m.window->drawable_width();
   in.surface_height = m.window->drawable_height();
-  in.quality = &quality_level_settings(quality_level());
+  static QualityLevel hack;
+  hack = quality_level_settings(quality_level());
+  if (getenv("SB_SCALE")) hack.resolution_scale = float(atof(getenv("SB_SCALE")));
+  if (getenv("SB_SHADOW")) hack.shadow_map_size = atoi(getenv("SB_SHADOW"));
+  in.quality = &hack;
   in.cameras = &m.frame_cameras;
   in.renderers = &m.renderers;
   in.lights = &m.lights;

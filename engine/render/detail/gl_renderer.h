@@ -145,8 +145,8 @@ class GlRenderer {
   // Picks the lights that reach the sphere, nearest first, into chosen_.
   void choose_lights(Vec3 center, float radius, int max_lights);
   void set_draw_lights(const LitProgram& p);
-  LitFeatures features(const View& view, const FrameInput& in, bool receive_shadows,
-                       bool textured) const;
+  LitFeatures features(const View& view, const FrameInput& in, bool receive_shadows, bool textured,
+                       bool glossy) const;
   void draw_item(const DrawItem& item, const View& view, const FrameInput& in, RenderStats& stats);
   // Sets the material's picture for the next draw.
   void bind_picture(const Texture* texture);

@@ -23,7 +23,7 @@ const Vec3 kDefaultAmbientGround{0.25f, 0.24f, 0.22f};
 }  // namespace
 
 LitFeatures GlRenderer::features(const View& view, const FrameInput& in, bool receive_shadows,
-                                 bool textured) const {
+                                 bool textured, bool glossy) const {
   LitFeatures f;
   if (shadows_this_camera_ && receive_shadows)
     f.shadow_taps = sun_.soft ? in.quality->shadow_taps : 1;
@@ -31,6 +31,7 @@ LitFeatures GlRenderer::features(const View& view, const FrameInput& in, bool re
   f.texture = textured;
   f.fog_mode = view.fog.mode;
   f.fog_per_vertex = !in.quality->pixel_fog;
+  f.specular = glossy;
   return f;
 }
 
@@ -139,7 +140,8 @@ void GlRenderer::draw_item(const DrawItem& item, const View& view, const FrameIn
   choose_lights(item.center, item.radius, in.quality->max_lights);
   const Texture* picture = r.texture.get();
   const bool textured = picture && picture->gpu_id() != 0;
-  LitProgram* p = use_lit(view, in, features(view, in, r.receive_shadows, textured));
+  LitProgram* p =
+      use_lit(view, in, features(view, in, r.receive_shadows, textured, r.smoothness > 0.0f));
   if (!p) return;
   glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(item.model));
   glUniformMatrix3fv(p->normal_matrix, 1, GL_FALSE, glm::value_ptr(item.normal_matrix));
@@ -183,7 +185,7 @@ void GlRenderer::opaque_pass(const View& view, const FrameInput& in, RenderStats
     choose_lights(b.center, b.radius, in.quality->max_lights);
     const Texture* picture = b.texture.get();
     const bool textured = picture && picture->gpu_id() != 0;
-    LitProgram* p = use_lit(view, in, features(view, in, b.receive_shadows, textured));
+    LitProgram* p = use_lit(view, in, features(view, in, b.receive_shadows, textured, b.glossy));
     if (!p) continue;
     glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(identity));
     glUniformMatrix3fv(p->normal_matrix, 1, GL_FALSE, glm::value_ptr(identity3));

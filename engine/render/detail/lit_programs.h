@@ -1,9 +1,9 @@
 #pragma once
 // The lit program, compiled once per feature set on first use: how many
 // shadow-map lookups, how many lights, a picture or none, which fog and where
-// it is worked out. A draw asks for the set it needs and pays for nothing
-// else; the software renderer in particular runs every branch a pixel could
-// take, so a branch on a uniform costs as much as the work it skips.
+// it is worked out, highlights or a matte surface. A draw asks for the set it needs and pays for
+// nothing else; the software renderer in particular runs every branch a pixel could take, so a
+// branch on a uniform costs as much as the work it skips.
 #include <array>
 #include <memory>
 
@@ -17,6 +17,7 @@ struct LitFeatures {
   bool texture = false;  // the material has a picture
   int fog_mode = 0;      // 0 none, 1 linear, 2 exponential, 3 exponential squared
   bool fog_per_vertex = false;
+  bool specular = false;  // highlights (a smoothness above 0)
 };
 
 // A built variant and its per-draw uniform locations.
@@ -40,8 +41,8 @@ class LitPrograms {
  private:
   static int slots_for(int lights);
   static int index(const LitFeatures& f, int slots);
-  // shadow taps (4) × light slots (5) × picture (2) × fog (4) × per vertex (2)
-  std::array<std::unique_ptr<LitProgram>, 4 * 5 * 2 * 4 * 2> built_;
+  // shadow taps (4) × light slots (5) × picture (2) × fog (4) × per vertex (2) × highlights (2)
+  std::array<std::unique_ptr<LitProgram>, 4 * 5 * 2 * 4 * 2 * 2> built_;
 };
 
 }  // namespace engine::detail

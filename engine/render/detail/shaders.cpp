@@ -29,6 +29,14 @@ out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
 out vec4 v_emission;
+#if SHADOW_TAPS > 0
+// The sun's light is parallel, so shadow-map coordinates are an affine
+// function of the position and interpolate exactly: worked out per vertex,
+// pushed off the surface along its normal against acne.
+uniform mat4 u_shadow_matrix;
+uniform float u_shadow_bias;
+out vec3 v_shadow;
+#endif
 #if FOG_MODE != 0 && FOG_PER_VERTEX
 out float v_fog;
 float fog_amount(float d);
@@ -41,6 +49,9 @@ void main() {
   v_uv = a_uv;
   v_color = a_color;
   v_emission = a_emission;
+#if SHADOW_TAPS > 0
+  v_shadow = (u_shadow_matrix * vec4(world.xyz + normalize(v_normal) * u_shadow_bias, 1.0)).xyz;
+#endif
 #if FOG_MODE != 0 && FOG_PER_VERTEX
   v_fog = fog_amount(length(u_camera_position - world.xyz));
 #endif
@@ -80,11 +91,10 @@ uniform vec3 u_sun_direction;
 uniform vec3 u_sun_color;
 
 #if SHADOW_TAPS > 0
+in vec3 v_shadow;
 uniform sampler2DShadow u_shadow_map;
-uniform mat4 u_shadow_matrix;
 uniform float u_shadow_texel;
 uniform float u_shadow_strength;
-uniform float u_shadow_bias;
 uniform float u_shadow_distance;
 #endif
 
@@ -116,10 +126,9 @@ float fog_amount(float d);
 out vec4 frag_color;
 
 #if SHADOW_TAPS > 0
-float shadow_factor(vec3 n, float view_distance) {
+float shadow_factor(float view_distance) {
   if (view_distance > u_shadow_distance) return 1.0;
-  vec4 c = u_shadow_matrix * vec4(v_world + n * u_shadow_bias, 1.0);
-  vec3 p = c.xyz / c.w;
+  vec3 p = v_shadow;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
 #if SHADOW_TAPS == 1
   float lit = texture(u_shadow_map, p);
@@ -146,10 +155,14 @@ float shadow_factor(vec3 n, float view_distance) {
 vec3 light_term(vec3 n, vec3 to_eye, vec3 to_light, vec3 radiance, float shininess,
                 float specular) {
   float diffuse = max(dot(n, to_light), 0.0);
+#if !SPECULAR
+  return radiance * diffuse;
+#else
   if (diffuse <= 0.0) return vec3(0.0);
   vec3 h = normalize(to_light + to_eye);
   float highlight = specular * pow(max(dot(n, h), 0.0), shininess);
   return radiance * (diffuse + highlight);
+#endif
 }
 
 void main() {
@@ -170,7 +183,7 @@ void main() {
   vec3 light = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
   vec3 sun = light_term(n, to_eye, -u_sun_direction, u_sun_color, shininess, specular);
 #if SHADOW_TAPS > 0
-  sun *= shadow_factor(n, view_distance);
+  sun *= shadow_factor(view_distance);
 #endif
   light += sun;
 
@@ -207,6 +220,130 @@ void main() {
 #endif
 #endif
   frag_color = vec4(color, albedo.a);
+}
+)";
+
+// Matte surfaces without a picture and with no light but the sun: ambient and
+// sun are worked out per vertex, which is exact on flat faces (the normal and
+// the sun's direction are the same over the face) and close on round ones,
+// and leaves the pixel a shadow lookup, a sum and the fog. Most of a course is
+// drawn this way, and on the software renderer a pixel's cost is the frame's.
+const char* const kVertexLitVertexShader = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in vec4 a_emission;  // rgb: emission, a: smoothness (unused: matte)
+
+uniform mat4 u_model;
+uniform mat3 u_normal_matrix;
+uniform mat4 u_view_proj;
+uniform vec3 u_camera_position;
+uniform vec3 u_ambient_sky;
+uniform vec3 u_ambient_ground;
+uniform vec3 u_sun_direction;
+uniform vec3 u_sun_color;
+uniform vec3 u_fog_params;
+
+out vec4 v_base;  // rgb: colour under ambient light plus emission, a: opacity
+out vec3 v_sun;   // what the sun adds where it is not in shadow
+#if SHADOW_TAPS > 0
+uniform mat4 u_shadow_matrix;
+uniform float u_shadow_bias;
+out vec3 v_shadow;
+#endif
+#if SHADOW_TAPS > 0 || (FOG_MODE != 0 && !FOG_PER_VERTEX)
+out vec3 v_view;  // camera minus position: its length per pixel is the distance
+#endif
+#if FOG_MODE != 0 && FOG_PER_VERTEX
+out float v_fog;
+#endif
+#if FOG_MODE != 0
+float fog_amount(float d);
+#endif
+
+void main() {
+  vec4 world = u_model * vec4(a_position, 1.0);
+  vec3 n = normalize(u_normal_matrix * a_normal);
+  vec3 ambient = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
+  v_base = vec4(a_color.rgb * ambient + a_emission.rgb, a_color.a);
+  v_sun = a_color.rgb * u_sun_color * max(dot(n, -u_sun_direction), 0.0);
+#if SHADOW_TAPS > 0
+  v_shadow = (u_shadow_matrix * vec4(world.xyz + n * u_shadow_bias, 1.0)).xyz;
+#endif
+#if SHADOW_TAPS > 0 || (FOG_MODE != 0 && !FOG_PER_VERTEX)
+  v_view = u_camera_position - world.xyz;
+#endif
+#if FOG_MODE != 0 && FOG_PER_VERTEX
+  v_fog = fog_amount(length(u_camera_position - world.xyz));
+#endif
+  gl_Position = u_view_proj * world;
+}
+)";
+
+const char* const kVertexLitFragmentShader = R"(
+in vec4 v_base;
+in vec3 v_sun;
+#if SHADOW_TAPS > 0
+in vec3 v_shadow;
+uniform sampler2DShadow u_shadow_map;
+uniform float u_shadow_texel;
+uniform float u_shadow_strength;
+uniform float u_shadow_distance;
+#endif
+#if SHADOW_TAPS > 0 || (FOG_MODE != 0 && !FOG_PER_VERTEX)
+in vec3 v_view;
+#endif
+#if FOG_MODE != 0
+uniform vec3 u_fog_color;
+uniform vec3 u_fog_params;
+#if FOG_PER_VERTEX
+in float v_fog;
+#else
+float fog_amount(float d);
+#endif
+#endif
+out vec4 frag_color;
+)"
+                                             R"(
+void main() {
+  vec3 sun = v_sun;
+#if SHADOW_TAPS > 0 || (FOG_MODE != 0 && !FOG_PER_VERTEX)
+  float view_distance = length(v_view);
+#endif
+#if SHADOW_TAPS > 0
+  if (view_distance < u_shadow_distance) {
+    vec3 p = v_shadow;
+    if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
+#if SHADOW_TAPS == 1
+      float lit = texture(u_shadow_map, p);
+#elif SHADOW_TAPS == 4
+      float lit = 0.0;
+      for (int i = 0; i < 4; ++i) {
+        vec2 o = vec2(float(i & 1) - 0.5, float(i >> 1) - 0.5) * u_shadow_texel * 1.5;
+        lit += texture(u_shadow_map, vec3(p.xy + o, p.z));
+      }
+      lit *= 0.25;
+#else
+      float lit = 0.0;
+      for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+          lit += texture(u_shadow_map, vec3(p.xy + vec2(x, y) * u_shadow_texel, p.z));
+      lit /= 9.0;
+#endif
+      float fade = clamp((u_shadow_distance - view_distance) / (0.1 * u_shadow_distance), 0.0, 1.0);
+      sun *= mix(1.0, mix(1.0, lit, u_shadow_strength), fade);
+    }
+  }
+#endif
+  vec3 color = v_base.rgb + sun;
+#if FOG_MODE != 0
+#if FOG_PER_VERTEX
+  color = mix(color, u_fog_color, v_fog);
+#else
+  color = mix(color, u_fog_color, fog_amount(view_distance));
+#endif
+#endif
+  frag_color = vec4(color, v_base.a);
 }
 )";
 

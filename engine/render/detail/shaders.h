@@ -10,6 +10,8 @@ inline constexpr int kMaxObjectLights = 8;  // of those, on one draw
 extern const char* const kLitVertexShader;
 extern const char* const kFogFunction;
 extern const char* const kLitFragmentShader;
+extern const char* const kVertexLitVertexShader;
+extern const char* const kVertexLitFragmentShader;
 extern const char* const kShadowVertexShader;
 extern const char* const kShadowFragmentShader;
 extern const char* const kSkyVertexShader;
