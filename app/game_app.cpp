@@ -37,6 +37,7 @@
 #include "engine/physics/register.h"
 #endif
 #if STUNTBIKE_HAS_GAME_DATA
+#include "game/data/graphics_quality.h"
 #include "game/data/register.h"
 #endif
 #if STUNTBIKE_HAS_GAME_HOST
@@ -262,6 +263,9 @@ int run_game(const Options& options) {
   ro.prefs_path = options.prefs_path;
   engine::Runtime runtime(ro);
   make_systems(runtime, window.get());
+#if STUNTBIKE_HAS_GAME_DATA
+  game::apply_saved_quality();
+#endif
 #if STUNTBIKE_HAS_ENGINE_INPUT
   if (!options.input_file.empty() && !engine::Input::play_script_file(options.input_file))
     engine::log::error("The input script " + options.input_file +
