@@ -1,5 +1,7 @@
 #include "engine/register.h"
 
+#include "engine/anim/animator.h"
+#include "engine/anim/register.h"
 #include "engine/audio/register.h"
 #include "engine/input/register.h"
 #include "engine/physics/register.h"
@@ -14,6 +16,8 @@ void register_engine_components() {
   register_input_components();
   register_render_components();
   register_ui_components();
+  register_anim_components();
+  register_animator_components();
 }
 
 }  // namespace engine
