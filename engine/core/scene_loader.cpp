@@ -205,6 +205,7 @@ class Builder {
         continue;
       }
       const std::string type = read_string_key(c, "type", std::string(), ctx);
+      if (type.empty() && c.contains("type") && !c["type"].is_string()) continue;  // reported
       ctx.component = type;
       const ComponentType* t = type.empty() ? nullptr : find_component_type(type);
       if (!t) {
