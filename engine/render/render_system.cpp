@@ -1,5 +1,6 @@
 #include "engine/render/render_system.h"
 
+#include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
@@ -123,6 +124,13 @@ void RenderSystem::attach_window(Window& window) {
   }
   impl_->gl_failed = false;
   log::info("Renderer: drawing with " + window.gl_description());
+  // A first picture at once, before the scene loads and its programs compile:
+  // the window shows the game starting instead of whatever lay beneath it.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, window.drawable_width(), window.drawable_height());
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  SDL_GL_SwapWindow(window.sdl_window());
 }
 
 void RenderSystem::detach_window() {
