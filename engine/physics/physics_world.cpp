@@ -155,7 +155,8 @@ void PhysicsWorld::add_body(Rigidbody& rb) {
   s.body->setAngularVelocity(to_bt(rb.angular_velocity_));
   s.compound_dirty = s.mass_dirty = s.held_dirty = true;
   s.in_world = false;
-  bodies_.push_back(&rb);
+  s.join_key = ++bodies_joined_;
+  bodies_.insert(&rb, s.join_key);
   impl_->body_epoch++;
 }
 
@@ -164,6 +165,9 @@ void PhysicsWorld::remove_body(Rigidbody& rb) {
   if (!s.registered) return;
   rb.velocity_ = to_vec(s.body->getLinearVelocity());
   rb.angular_velocity_ = to_vec(s.body->getAngularVelocity());
+  // Joints on a body that leaves let go first: Bullet would otherwise solve them against it.
+  for (int i = s.body->getNumConstraintRefs() - 1; i >= 0; --i)
+    remove_joint(*s.body->getConstraintRef(i));
   if (s.in_world) impl_->bullet->world.removeRigidBody(s.body.get());
   s.in_world = false;
   s.registered = false;
@@ -193,7 +197,7 @@ void PhysicsWorld::remove_body(Rigidbody& rb) {
     s.compound->removeChildShapeByIndex(s.compound->getNumChildShapes() - 1);
   s.body->setCollisionShape(s.compound.get());  // never a collider's shape, which may go first
   s.compound_dirty = true;
-  erase_item(bodies_, &rb);
+  bodies_.erase(s.join_key);
   impl_->body_epoch++;
 }
 
@@ -204,9 +208,9 @@ void PhysicsWorld::add_collider(Collider& c) {
   s.registered = true;
   s.resolved = false;
   if (PhysicsAccess::is_wheel(c))
-    insert_by_id(wheels_, static_cast<WheelCollider*>(&c));
+    wheels_.insert(static_cast<WheelCollider*>(&c), s.id);
   else
-    insert_by_id(colliders_, &c);
+    colliders_.insert(&c, s.id);
 }
 
 void PhysicsWorld::remove_collider(Collider& c) {
@@ -220,10 +224,21 @@ void PhysicsWorld::remove_collider(Collider& c) {
   if (PhysicsAccess::is_wheel(c)) {
     auto* w = static_cast<WheelCollider*>(&c);
     w->grounded_ = false;
-    erase_item(wheels_, w);
+    wheels_.erase(s.id);
   } else {
-    erase_item(colliders_, &c);
+    colliders_.erase(s.id);
   }
+}
+
+void PhysicsWorld::add_joint(btTypedConstraint& c, bool disable_collisions) {
+  impl_->bullet->world.addConstraint(&c, disable_collisions);
+  c.setUserConstraintId(kConstraintInWorld);
+}
+
+void PhysicsWorld::remove_joint(btTypedConstraint& c) {
+  if (c.getUserConstraintId() != kConstraintInWorld) return;
+  impl_->bullet->world.removeConstraint(&c);
+  c.setUserConstraintId(kConstraintOut);
 }
 
 // ---------------------------------------------------------------- the step
@@ -391,6 +406,10 @@ void PhysicsWorld::scene_unloading() { impl_->unloading = true; }
 
 void PhysicsWorld::scene_loaded() {
   impl_->unloading = false;
+  // Joints do not move to the new world; their owners engage them again at the next step.
+  btDiscreteDynamicsWorld& old_world = impl_->bullet->world;
+  while (old_world.getNumConstraints() > 0)
+    remove_joint(*old_world.getConstraint(old_world.getNumConstraints() - 1));
   // A fresh Bullet world for the new scene; the survivors go back in in order.
   for (Rigidbody* rb : bodies_) {
     BodyState& s = body_state(*rb);

@@ -17,9 +17,11 @@
 
 #include "engine/core/system.h"
 #include "engine/physics/debug_lines.h"
+#include "engine/physics/detail/ordered_list.h"
 #include "engine/physics/raycast_hit.h"
 
 class btConvexShape;
+class btTypedConstraint;
 
 namespace engine {
 
@@ -74,6 +76,14 @@ class PhysicsWorld final : public System {
 
   static constexpr float kMaxQueryDistance = 10000.0f;  // m: what "unlimited" means for a cast
 
+  // Joints (engine/physics/joint.h) put their Bullet constraints in and take them out here. A
+  // constraint in the world carries kConstraintInWorld as its user id; one the world took out
+  // itself (a body left, the scene changed) carries kConstraintOut.
+  static constexpr int kConstraintInWorld = 1;
+  static constexpr int kConstraintOut = -1;
+  void add_joint(btTypedConstraint& constraint, bool disable_collisions);
+  void remove_joint(btTypedConstraint& constraint);
+
   // The module's own working data (defined where only its sources see it).
   struct Impl;
   struct Bullet;
@@ -118,9 +128,10 @@ class PhysicsWorld final : public System {
                    Collider*& collider, Vec3& point, Vec3& normal, float& fraction);
 
   std::unique_ptr<Impl> impl_;
-  std::vector<Rigidbody*> bodies_;      // in the order they joined
-  std::vector<Collider*> colliders_;    // shaped colliders, in the order they joined
-  std::vector<WheelCollider*> wheels_;  // in the order they joined
+  physics_detail::OrderedList<Rigidbody> bodies_;      // in the order they joined
+  physics_detail::OrderedList<Collider> colliders_;    // shaped colliders, by creation
+  physics_detail::OrderedList<WheelCollider> wheels_;  // by creation
+  uint64_t bodies_joined_ = 0;                         // the key of the last body to join
   std::vector<DebugLine> debug_lines_;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/core/reflect_impl.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
@@ -20,6 +21,7 @@ void register_physics_components() {
     register_component<CapsuleCollider>("CapsuleCollider");
     register_component<MeshCollider>("MeshCollider");
     register_component<WheelCollider>("WheelCollider");
+    register_component<Joint>("Joint");
     return true;
   }();
   (void)done;

@@ -67,6 +67,8 @@ class WheelCollider final : public Collider {
 
   // Spin in revolutions per minute; positive rolling forward.
   float rpm() const { return rpm_; }
+  // Stops the wheel's spin at once (a bike put back on the course starts from rest).
+  void stop_spin() { rpm_ = 0.0f; }
   // Whether the tyre touched something in the last physics step.
   bool is_grounded() const { return grounded_; }
   // The last step's contact; false (and `hit` untouched) when airborne.

@@ -9,6 +9,7 @@
 // and next_level after the level has been left.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -27,6 +28,7 @@ class Text;
 
 namespace game {
 
+class BikeControl;
 class Timer;
 
 enum class GameStatus : int32_t {
@@ -55,14 +57,14 @@ class Game_Manager : public engine::Behaviour {
   engine::Handle<engine::GameObject> respawnDialogue;
   engine::Handle<engine::GameObject> respawn_Button;
   engine::Handle<engine::GameObject> watchVideo_Button;
-  engine::Handle<engine::ui::Text> watch_video_text;  // optional
+  engine::Handle<engine::ui::Text> watch_video_text;   // optional
   engine::Handle<engine::GameObject> button_bg_image;  // shown only in control mode 0
   engine::Handle<engine::ui::Image> control_switch_Button;
   std::vector<std::shared_ptr<engine::Texture>> control_switch_sprites;  // modes 0, 1, 2
-  engine::Handle<engine::GameObject> loading_panel;  // optional
+  engine::Handle<engine::GameObject> loading_panel;                      // optional
   engine::Handle<engine::GameObject> current_car;
   std::vector<engine::Handle<engine::GameObject>> all_vehicles;  // in garage order
-  engine::Handle<engine::GameObject> repositionDialogue;       // optional
+  engine::Handle<engine::GameObject> repositionDialogue;         // optional
   int vehicle_control_number = 1;  // the next mode of the control-mode switch
   int reset_chance = 1;            // 1 before the first respawn, 0 after it
   bool isRespawn = true;           // a respawn request is accepted
@@ -166,26 +168,19 @@ class Game_Manager : public engine::Behaviour {
   void on_enable() override;
   void start() override;
   void update() override;
-};
+  // The level's buttons name these operations in the scene files.
+  void on_message(std::string_view method, std::string_view argument) override;
 
-// Reports the pause dialogue to the host each time it is shown.
-class Pause_Panel : public engine::Behaviour {
- public:
-  template <class F>
-  void fields(F&) {}
+ private:
+  void activate_vehicle();
+  void hand_over();
+  void show_play_screen();  // riding controls up, pause, complete and failed dialogues down
+  engine::Routine freeze();
+  engine::Routine respawn_delay();
+  engine::Routine waiting_caption();
+  BikeControl* bike() const;  // the BikeControl of current_car
 
- protected:
-  void on_enable() override;
-};
-
-// Reports the level's riding screen to the host each time its object is shown.
-class playGameStart : public engine::Behaviour {
- public:
-  template <class F>
-  void fields(F&) {}
-
- protected:
-  void on_enable() override;
+  engine::RoutineId caption_routine_ = 0;  // the waiting caption, stopped on its own
 };
 
 }  // namespace game
@@ -194,5 +189,4 @@ ENGINE_ENUM_NAMES(game::GameStatus, {game::GameStatus::Game_Play, "Game_Play"},
                   {game::GameStatus::Game_Pause, "Game_Pause"},
                   {game::GameStatus::Game_Failed, "Game_Failed"},
                   {game::GameStatus::Game_Complete, "Game_Complete"},
-                  {game::GameStatus::Game_Revive, "Game_Revive"},
-                  {game::GameStatus::Halt, "Halt"});
+                  {game::GameStatus::Game_Revive, "Game_Revive"}, {game::GameStatus::Halt, "Halt"});

@@ -3,8 +3,6 @@
 #include <array>
 #include <cmath>
 
-#include <imgui.h>
-
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -56,7 +54,6 @@ engine::Collider* visible_wheel_collider(const WheelComponent& w) {
 // --- set-up ---
 
 void BikeControl::awake() {
-  if (!instance) instance = this;
   game_manager = engine::GameObject::find("Game_Manager");
   if (bikeSetting.automaticGear) NeutralGear = false;
   myRigidbody = get_component<engine::Rigidbody>();
@@ -71,6 +68,8 @@ void BikeControl::awake() {
     set_enabled(false);
     return;
   }
+  // Only a bike that can ride becomes the one the on-screen controls drive.
+  if (!instance) instance = this;
   wheels.clear();
   wheels.push_back(
       SetWheelComponent(c.wheelFront.get(), c.AxleFront.get(), false, bikeSetting.maxSteerAngle));
@@ -130,6 +129,7 @@ void BikeControl::fixed_update() {
     if (body->constraints() != engine::RigidbodyConstraints::freeze_rotation_z)
       body->set_constraints(engine::RigidbodyConstraints::freeze_rotation_z);
     body->set_center_of_mass(bikeSetting.shiftCentre);
+    hold_roll(*body);
   }
 
   read_controls();
@@ -144,6 +144,7 @@ void BikeControl::fixed_update() {
   update_engine_revs();
   drive_wheels();
   engine_sound();
+  wheels_touch_bounds();
 }
 
 void BikeControl::read_controls() {
@@ -177,21 +178,6 @@ void BikeControl::update_brake_lights() {
   for (const auto& handle : bikeLights.brakeLights)
     if (engine::Light* light = handle.get())
       light->intensity = bike::brake_light_intensity(light->intensity, accel, speed);
-}
-
-void BikeControl::automatic_gearbox() {
-  if (!bikeSetting.automaticGear) return;
-  switch (bike::automatic_gear_change(currentGear, accel, speed, motorRPM, brake,
-                                      bikeSetting.shiftUpRPM, bikeSetting.shiftDownRPM)) {
-    case bike::GearChange::up: ShiftUp(); break;
-    case bike::GearChange::down: ShiftDown(); break;
-    case bike::GearChange::none: break;
-  }
-}
-
-void BikeControl::apply_reverse_latch() {
-  const float reverse_ratio = bikeSetting.gears.empty() ? 0.0f : bikeSetting.gears[0];
-  accel = bike::reverse_latch(Backward, currentGear, speed, reverse_ratio, accel);
 }
 
 void BikeControl::wheel_pass(int index, float dt) {
@@ -257,7 +243,12 @@ void BikeControl::wheel_pass(int index, float dt) {
     if (!wheels[0].collider->is_grounded() && !wheels[1].collider->is_grounded()) {
       body.set_center_of_mass(bike::kAirCentreOfMass);
       body.set_angular_drag(bike::kAirAngularDrag);
-      body.add_force({0.0f, bike::kAirDownForce, 0.0f}, engine::ForceMode::force);
+      // The push acts below the centre of mass, along the body's own down axis, so that it
+      // also swings the bike level in flight, the way a rider levels it for the landing.
+      body.add_force_at_position(
+          {0.0f, bike::kAirDownForce, 0.0f},
+          body.world_center_of_mass() - transform().up() * bike::kAirPushBelow,
+          engine::ForceMode::force);
     }
   }
   if (axle) axle->set_local_position({axle_position.x, axle_y, axle_position.z});
@@ -343,138 +334,13 @@ void BikeControl::engine_sound() {
   }
 }
 
-void BikeControl::surface_effects(int index, const engine::WheelHit& hit, float dt) {
-  engine::GameObject* prefab = bikeParticles.brakeParticlePrefab.get();
-  if (!prefab) return;
-  WheelComponent& w = wheels[size_t(index)];
-  engine::Handle<engine::GameObject>& slot = Particle[size_t(index)];
-  if (!slot) {
-    const engine::Vec3 at = w.wheel ? w.wheel->position() : transform().position();
-    engine::GameObject* made = engine::instantiate(*prefab, at, engine::kIdentity, &transform());
-    made->set_name("WheelParticle");
-    // A plain source that does not loop: a skid clip runs out by itself, which is what lets the
-    // rolling clip take its place again once the wheel stops skidding.
-    made->add_component<engine::AudioSource>();
-    slot = made;
-  }
-  engine::GameObject& effect = *slot;
-  auto* emitter = effect.get_component_in_children<engine::ParticleSystem>(true);
-  auto* sound = effect.get_component<engine::AudioSource>();
-  const engine::Collider* ground = hit.collider.get();
-
-  bool dusty = false;
-  if (ground) {
-    const std::string& tag = ground->game_object().tag();
-    for (const HitGround& e : bikeSetting.hitGround) {
-      if (e.tag != tag) continue;
-      dusty = e.grounded;
-      if (sound) {
-        if (bike::wants_skid_clip(brake, hit.sideways_slip, speed))
-          sound->set_clip(e.brakeSound);
-        else if (sound->clip() != e.groundSound && !sound->is_playing())
-          sound->set_clip(e.groundSound);
-      }
-      if (emitter) emitter->start_color = e.brakeColor;
-    }
-  }
-
-  switch (bike::choose_surface_effect(dusty, speed, brake, hit.sideways_slip, accel, index == 1)) {
-    case bike::SurfaceEffect::dust:
-      if (emitter) emitter->emission_enabled = true;
-      if (sound) {
-        sound->set_volume(0.5f);
-        if (!sound->is_playing()) sound->play();
-      }
-      break;
-    case bike::SurfaceEffect::skid:
-      if (sound && !sound->is_playing()) sound->play();
-      if (emitter) emitter->emission_enabled = true;
-      if (sound) sound->set_volume(engine::clamp(speed / 60.0f, 0.0f, 1.0f));
-      break;
-    case bike::SurfaceEffect::keep: break;
-    case bike::SurfaceEffect::fade:
-      if (emitter) emitter->emission_enabled = false;
-      if (sound) sound->set_volume(engine::lerp(sound->volume(), 0.0f, dt * 10.0f));
-      break;
-  }
-}
-
-// --- gears ---
-
-void BikeControl::ShiftUp() {
-  const float t = engine::Time::time_since_level_load();
-  const int gear_count = int(bikeSetting.gears.size());
-  if (t < shiftDelay || currentGear >= gear_count - 1) return;
-  if (engine::AudioSource* s = bikeSounds.switchGear.get()) s->play();
-  bike::GearPosition p{currentGear, NeutralGear};
-  bike::shift_up(p, bikeSetting.automaticGear, gear_count);
-  currentGear = p.gear;
-  NeutralGear = p.neutral;
-  shiftDelay = t + bike::kShiftUpDelay;
-  shiftTime = bike::kShiftUpHold;
-}
-
-void BikeControl::ShiftDown() {
-  const float t = engine::Time::time_since_level_load();
-  if (t < shiftDelay || (currentGear <= 0 && !NeutralGear)) return;
-  if (engine::AudioSource* s = bikeSounds.switchGear.get()) s->play();
-  bike::GearPosition p{currentGear, NeutralGear};
-  bike::shift_down(p, bikeSetting.automaticGear);
-  currentGear = p.gear;
-  NeutralGear = p.neutral;
-  shiftTime = bike::kShiftDownHold;
-  shiftDelay = t + bike::kShiftDownDelay;
-}
-
 // --- frame work ---
 
 void BikeControl::update() {
   if (engine::Input::get_key_down("f3")) marker_toggled_ = !marker_toggled_;
   gear_keys();
   frame_pose(engine::Time::delta_time());
-}
-
-void BikeControl::on_gui() {
-  const bool shown = bikeSetting.showNormalGizmos != marker_toggled_;
-  if (!shown || !ImGui::GetCurrentContext()) return;
-  const engine::Camera* camera = engine::Camera::main();
-  const engine::RenderSystem* render = engine::RenderSystem::find();
-  if (!camera || !render) return;
-  const float screen_h = float(render->screen_height());
-  // The marker lives in the bike's frame at unit scale, whatever the object's own scale.
-  const engine::Vec3 origin = transform().position();
-  const engine::Quat rotation = transform().rotation();
-  auto to_screen = [&](engine::Vec3 local, ImVec2& out) {
-    const engine::Vec3 s = camera->world_to_screen_point(origin + engine::rotate(rotation, local));
-    out = ImVec2(s.x, screen_h - s.y);
-    return s.z > camera->near_clip_plane;
-  };
-  const ImU32 colour = IM_COL32(255, 0, 0, 128);
-  ImDrawList* draw = ImGui::GetBackgroundDrawList();
-  // A box of 0.5 × 1 × 2.5 m centred 0.625 m up (the up vector over 1.6).
-  const engine::Vec3 centre{0.0f, 1.0f / 1.6f, 0.0f};
-  const engine::Vec3 half{0.25f, 0.5f, 1.25f};
-  std::array<ImVec2, 8> corner;
-  std::array<bool, 8> visible;
-  for (int i = 0; i < 8; ++i) {
-    const engine::Vec3 sign{i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f};
-    visible[size_t(i)] = to_screen(centre + sign * half, corner[size_t(i)]);
-  }
-  for (int i = 0; i < 8; ++i)
-    for (int bit : {1, 2, 4})
-      if (!(i & bit) && visible[size_t(i)] && visible[size_t(i | bit)])
-        draw->AddLine(corner[size_t(i)], corner[size_t(i | bit)], colour, 2.0f);
-  // The riding centre of mass as a ball of 0.2 m, drawn at its projected size.
-  ImVec2 c, edge;
-  if (to_screen(bikeSetting.shiftCentre, c) &&
-      to_screen(bikeSetting.shiftCentre + engine::Vec3{0.2f, 0.0f, 0.0f}, edge))
-    draw->AddCircleFilled(c, std::max(2.0f, std::hypot(edge.x - c.x, edge.y - c.y)), colour);
-}
-
-void BikeControl::gear_keys() {
-  if (!activeControl || bikeSetting.automaticGear) return;
-  if (engine::Input::get_key_down("page up")) ShiftUp();
-  if (engine::Input::get_key_down("page down")) ShiftDown();
+  ResetCar();
 }
 
 void BikeControl::frame_pose(float dtf) {
@@ -501,6 +367,15 @@ void BikeControl::frame_pose(float dtf) {
   if (engine::Rigidbody* body = myRigidbody.get())
     body->move_rotation(body->rotation() * deltaRotation2);
   if (body_model) body_model->set_local_rotation(deltaRotation1);
+}
+
+void BikeControl::hold_roll(engine::Rigidbody& body) {
+  // The frame work above turns the body's roll to flipRotate at the next physics step; a slow
+  // frame runs several steps, and each of them must see the roll held, or the bike's line
+  // would depend on the frame rate.
+  const float z = transform().local_euler_angles().z;
+  if (z == flipRotate) return;
+  body.move_rotation(body.rotation() * engine::euler(0.0f, 0.0f, flipRotate - z));
 }
 
 }  // namespace game

@@ -18,8 +18,10 @@
 #include "game/riding/bike_setting.h"
 
 namespace engine {
+class Collider;
 class Rigidbody;
 class WheelHit;
+struct Collision;
 }  // namespace engine
 
 namespace game {
@@ -146,6 +148,15 @@ class BikeControl : public engine::Behaviour {
     f("wheels", wheels);
   }
 
+  // Puts the bike at its respawn point (spawn_point), or at its reposition point: still, in gear
+  // 0, held kinematic for 8 frames, and the level back in play. A bike that has passed no
+  // reposition checkpoint is repositioned at its respawn point.
+  void resetCar_at_CheckPoint();
+  void resetCarPosition();
+  // Rights a bike left lying on its side or nose for 3 s where no respawn point exists (outside
+  // a level, where nothing else would put it back on its wheels).
+  void ResetCar();
+
   // The stages of one physics step, in the order fixed_update runs them. Public so that the
   // tests can drive a stage on its own.
   void read_controls();
@@ -169,16 +180,31 @@ class BikeControl : public engine::Behaviour {
   void update() override;
   // The debug marker (F3): the bike's box and its riding centre of mass, drawn over the picture.
   void on_gui() override;
+  // What the bike hits and where it lingers: the finish, the world's bounds, no-stay areas.
+  void on_collision_enter(const engine::Collision& collision) override;
+  void on_trigger_stay(engine::Collider& volume) override;
+  void on_trigger_exit(engine::Collider& volume) override;
 
  private:
+  // A bike that lands on its wheels on the out-of-bounds ground has left the world as surely as
+  // one whose body hits it: each wheel's first step on a "WorldBounds" collider counts as a hit.
+  void wheels_touch_bounds();
+  engine::Routine reset_delay();
+  engine::Routine reset_kinematic();
+  void reset_to(engine::GameObject* target);
   WheelComponent SetWheelComponent(engine::Transform* wheel, engine::Transform* axle, bool drive,
                                    float maxSteer);
   void boost_pass(float dt);
+  // The upright hold at the start of every physics step (roll to flipRotate).
+  void hold_roll(engine::Rigidbody& body);
 
   float feedback_sum_ = 0.0f;  // engine feedback of this step (rpm), and its count
   int feedback_count_ = 0;
-  float drive_torque_ = 0.0f;    // T of this step (N·m)
-  bool marker_toggled_ = false;  // F3 flips bikeSetting.showNormalGizmos for this ride
+  float drive_torque_ = 0.0f;  // T of this step (N·m)
+  bool marker_toggled_ = false;
+  std::array<engine::Handle<engine::Collider>, 2>
+      ground_under_;  // each wheel's last ground  // F3 flips bikeSetting.showNormalGizmos for this
+                      // ride
 };
 
 }  // namespace game

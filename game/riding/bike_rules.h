@@ -37,6 +37,12 @@ inline constexpr float kCrashAngularDrag = 0.0f;
 // in each airborne wheel pass (N, world y): the bike noses over and drops back quickly.
 inline constexpr engine::Vec3 kAirCentreOfMass{0.0f, 0.2f, 0.0f};
 inline constexpr float kAirDownForce = -10000.0f;
+// How far below the centre of mass, along the body's down axis, that push acts (m). Off the
+// centre it also turns the body back towards level like a slow pendulum (a quarter swing in
+// about 1 s), so that a bike leaving a kicker nose-up comes down on both wheels instead of
+// slamming its rear wheel in and flipping over its front. Much further below, the swing
+// overshoots within one jump and lands nose-first.
+inline constexpr float kAirPushBelow = 0.25f;
 
 // --- speed, revolutions, torque ---
 

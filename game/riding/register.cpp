@@ -1,5 +1,6 @@
 #include "game/riding/register.h"
 
+#include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/register.h"
 #include "engine/core/reflect_impl.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/register.h"
 #include "engine/ui/text.h"
 #include "game/language/register.h"
+#include "game/riding/bike_animation.h"
 #include "game/riding/bike_control.h"
 #include "game/riding/bike_readout.h"
 #include "game/riding/control_mode_switch.h"
@@ -31,7 +33,9 @@ void register_riding_components() {
     engine::register_render_components();
     engine::register_ui_components();
     register_language_components();
+    engine::register_animator_components();
     engine::register_component<BikeControl>("BikeControl");
+    engine::register_component<BikeAnimation>("BikeAnimation");
     engine::register_component<SmoothFollow>("SmoothFollow");
     engine::register_component<SmoothCamera2D>("SmoothCamera2D");
     engine::register_component<BikeReadout>("BikeReadout");

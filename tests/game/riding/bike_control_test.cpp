@@ -14,6 +14,7 @@
 #include "engine/physics/wheel_collider.h"
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
+#include "game/riding/bike_animation.h"
 #include "tests/game/riding/ride_fixture.h"
 
 namespace riding_test {
@@ -108,7 +109,12 @@ TEST_F(BikeTest, BrokenBikeIsReportedAndSwitchedOff) {
       engine::log::contains("Bike: BikeControl needs a Rigidbody and bikeWheels.wheels "
                             "(wheelFront, wheelBack, AxleFront, "
                             "AxleBack); the bike is switched off"));
+  // It is not the bike the on-screen controls drive; the next sound bike is.
+  EXPECT_FALSE(BikeControl::instance);
   step(5);  // and nothing breaks while it stands there
+  make_ground();
+  BikeControl* sound = spawn_bike("bike1", {5, 0.9f, 0});
+  EXPECT_EQ(BikeControl::instance.get(), sound);
 }
 
 TEST_F(BikeTest, FirstStepCoastsOnBothWheelsAndBlendsSlipTwice) {
@@ -346,7 +352,11 @@ TEST_F(BikeTest, VisibleBodyLeansIntoATurnByHandlebarAndSpeed) {
   EXPECT_LT(b->MotorRotation, -10.0f);
   EXPECT_LT(std::fabs(roll_of(b->transform())), 0.5f);
   EXPECT_NEAR(roll_of(*b->bikeSetting.MainBody), b->MotorRotation, 0.5f);
-  // The handlebar turns with the front wheel's steering angle, crashed or not.
+  // The handlebar turns with the front wheel's steering angle, crashed or not. The rider is
+  // off for the rest time, so the crash lasts.
+  auto* rider = b->game_object().get_component_in_children<game::BikeAnimation>();
+  ASSERT_NE(rider, nullptr);
+  rider->timer = rider->RestTime;
   b->crash = true;
   step(2);
   const float angle = b->wheels[0].collider->steer_angle;

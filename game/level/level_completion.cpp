@@ -1,0 +1,90 @@
+// The level controller's completion: the next level opened for this run, the level's cash
+// reward, and the Next controls that store the unlock for good and return to the level list.
+#include <map>
+#include <string>
+
+#include "engine/audio/audio_listener.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+#include "engine/platform/preferences.h"
+#include "game/data/data_utility.h"
+#include "game/host/constant.h"
+#include "game/level/game_manager.h"
+#include "game/sound/play_sound.h"
+
+namespace game {
+
+namespace {
+
+// The list positions of Level1 … Level8; each writes its "unlock" key on Next.
+constexpr int kFirstLevelPosition = 4;
+constexpr int kLastUnlockPosition = 11;
+constexpr int kNextVideoBonus = 5000;  // cash for Next after a watched video
+constexpr float kLeaveDelay = 3.0f;    // s of game time with the loading panel up
+
+const std::map<std::string, int, std::less<>>& reward_table() {
+  static const std::map<std::string, int, std::less<>> table = {
+      {"Level1", 5000},  {"Level2", 8000},  {"Level3", 12000}, {"Level4", 15000}, {"Level5", 18000},
+      {"Level6", 20000}, {"Level7", 25000}, {"Level8", 30000}, {"Level9", 35000},
+  };
+  return table;
+}
+
+void write_unlock_key() {
+  const int p = engine::SceneManager::active_scene().build_index();
+  if (p < kFirstLevelPosition || p > kLastUnlockPosition) return;
+  engine::PreferenceStore& prefs = engine::PreferenceStore::get();
+  prefs.set_int("unlock" + std::to_string(p - kFirstLevelPosition), 1);
+  // An opened level is the player's progress: on disk now, not at the next clean exit.
+  prefs.flush();
+}
+
+}  // namespace
+
+void Game_Manager::level_completed() {
+  isLoadingADShow = true;
+  const std::string name = engine::SceneManager::active_scene().name();
+  if (data_utility* record = data_utility::instance.get()) record->Unlock_Nextlevel(name);
+  if (gamePlayDialogue) gamePlayDialogue->set_active(false);
+  if (completeDialogue) completeDialogue->set_active(true);
+  engine::AudioListener::set_volume(0.0f);
+  engine::log::info("insert 完成");
+}
+
+void Game_Manager::level_reward() {
+  data_utility* record = data_utility::instance.get();
+  if (!record) return;
+  const auto& table = reward_table();
+  const auto it = table.find(engine::SceneManager::active_scene().name());
+  if (it != table.end()) record->total_cash += it->second;
+  record->save_data();
+}
+
+void Game_Manager::onNextClick() {
+  stop_all_routines();
+  engine::Time::set_time_scale(1.0f);
+  isLevelShow = true;
+  write_unlock_key();
+  if (loading_panel) loading_panel->set_active(true);
+  invoke("start_loading", kLeaveDelay, [this] { start_loading(); });
+  if (PlaySound* p = PlaySound::instance.get()) p->PlayButtonSound();
+  engine::log::info("banner 返回菜单");
+}
+
+void Game_Manager::onNextClicks() {
+  engine::Handle<Game_Manager> self(this);
+  Constant::instance().openVideo([self] {
+    Game_Manager* gm = self.get();
+    if (!gm) return;
+    gm->stop_all_routines();
+    if (data_utility* record = data_utility::instance.get()) {
+      record->total_cash += kNextVideoBonus;
+      record->save_data();
+    }
+    gm->onNextClick();
+  });
+}
+
+}  // namespace game
