@@ -13,6 +13,7 @@
 // Bones are the figure's segments. Each segment's local +y runs from its base joint (hips,
 // spine base, neck, shoulder, elbow, hip joint, knee) to its tip, so a capsule of the segment's
 // length sits centred half-way along +y.
+#include <array>
 #include <string>
 #include <string_view>
 #include <utility>

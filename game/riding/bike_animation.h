@@ -68,8 +68,8 @@ class BikeAnimation : public engine::Behaviour, public engine::AnimatorIkReceive
   float groundedTime = 0.0f;  // ground-contact hold, 2 … 0 (falls by 10 a second)
   bool grounded = true;       // ground contact given to the animator
 
-  template <class Fl>
-  void fields(Fl& f) {
+  template <class F>
+  void fields(F& f) {
     f("ikActive", ikActive);
     f("RestTime", RestTime);
     f("IKPoints", IKPoints);
