@@ -33,14 +33,35 @@ void RewardNode::on_destroy() {
 }
 
 void RewardNode::update() {
+  engine::GameObject* dialogue = eraseDialogue.get();
+  if (dialogue && dialogue->active_self() && engine::Input::get_key_down("escape")) {
+    cancel_erase();
+    return;
+  }
   if (!engine::Input::get_key_down("delete")) return;
+  if (!dialogue) {
+    engine::log::warning("Delete pressed, but " + game_object().path() +
+                         " has no erase confirmation dialogue: nothing is erased");
+    return;
+  }
+  dialogue->set_active(true);
+}
+
+void RewardNode::confirm_erase() {
+  if (engine::GameObject* dialogue = eraseDialogue.get()) dialogue->set_active(false);
   engine::PreferenceStore::get().delete_all();
   data_utility::erase_saved_file();
   engine::log::info("Saved progress and settings erased");
 }
 
+void RewardNode::cancel_erase() {
+  if (engine::GameObject* dialogue = eraseDialogue.get()) dialogue->set_active(false);
+}
+
 void RewardNode::on_message(std::string_view method, std::string_view) {
   if (method == kRewardSuccess) RewardSuccess();
+  if (method == "confirm_erase") confirm_erase();
+  if (method == "cancel_erase") cancel_erase();
 }
 
 void RewardNode::RewardSuccess() {

@@ -6,10 +6,14 @@
 //
 // The Delete key erases every preference key and the progress record's saved file (a full reset
 // of what the next launch finds; the record drops what that file would have carried, see
-// data_utility::erase_saved_file).
+// data_utility::erase_saved_file). A stray press on a desktop keyboard must not cost a player
+// their progress, so the key only opens a confirmation dialogue (`eraseDialogue`, in the
+// player's language); its confirm button erases, its cancel button and Escape close it. Without
+// a dialogue the key erases nothing.
 #include <string_view>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/game_object.h"
 #include "engine/core/object.h"
 
 namespace game {
@@ -22,10 +26,18 @@ class RewardNode : public engine::Behaviour {
 
   static engine::Handle<RewardNode> instance;
 
+  // The confirmation dialogue opened by the Delete key.
+  engine::Handle<engine::GameObject> eraseDialogue;
+
   void RewardSuccess();
+  // The dialogue's buttons: erase everything now, or close the dialogue.
+  void confirm_erase();
+  void cancel_erase();
 
   template <class F>
-  void fields(F&) {}
+  void fields(F& f) {
+    f("eraseDialogue", eraseDialogue);
+  }
 
  protected:
   void awake() override;

@@ -359,19 +359,50 @@ TEST_F(HostBridge, DesktopHostWithoutVideosStartsNoBreak) {
   EXPECT_FALSE(Constant::instance().getReward());
 }
 
-TEST_F(HostBridge, DeleteKeyErasesThePreferencesAndTheSavedProgress) {
+TEST_F(HostBridge, DeleteKeyErasesOnlyAfterTheConfirmation) {
   auto* record = engine::GameObject::create("DataUtility")->add_component<game::data_utility>();
   record->total_cash = 300;
   record->save_data();
   engine::PreferenceStore::get().set_int("unlock0", 1);
   const std::string saved = game::data_utility::player_data_path();
   ASSERT_TRUE(std::filesystem::exists(saved));
-  make_receiver();
+  game::RewardNode* node = make_receiver();
+  engine::GameObject* dialogue = engine::GameObject::create("EraseDialogue");
+  dialogue->transform().set_parent(&node->transform(), false);
+  dialogue->set_active(false);
+  node->eraseDialogue = dialogue;
   step();
-  engine::Input::press_key("delete");
-  step();
+  auto tap = [&](const char* key) {
+    engine::Input::press_key(key);
+    step();
+    engine::Input::release_key(key);
+    step();
+  };
+
+  // Delete asks first; Escape and the cancel button keep everything.
+  tap("delete");
+  EXPECT_TRUE(dialogue->active_self());
+  EXPECT_TRUE(engine::PreferenceStore::get().has_key("unlock0"));
+  EXPECT_TRUE(std::filesystem::exists(saved));
+  tap("escape");
+  EXPECT_FALSE(dialogue->active_self());
+  tap("delete");
+  node->cancel_erase();
+  EXPECT_FALSE(dialogue->active_self());
+  EXPECT_TRUE(engine::PreferenceStore::get().has_key("unlock0"));
+
+  tap("delete");
+  node->confirm_erase();
+  EXPECT_FALSE(dialogue->active_self());
   EXPECT_FALSE(engine::PreferenceStore::get().has_key("unlock0"));
   EXPECT_FALSE(std::filesystem::exists(saved));
+  EXPECT_EQ(record->total_cash, 0);
+
+  // A receiver without the dialogue erases nothing at all.
+  engine::PreferenceStore::get().set_int("unlock0", 1);
+  node->eraseDialogue = nullptr;
+  tap("delete");
+  EXPECT_TRUE(engine::PreferenceStore::get().has_key("unlock0"));
 }
 
 TEST_F(HostBridge, SetUpHostFollowsTheCommandLine) {

@@ -1,0 +1,194 @@
+#!/usr/bin/env python3
+"""Records a scripted ride of a course: a simple pilot rides the level headless, a quarter of a
+second at a time, steering along the middle of the road and easing off before bends, and writes
+what it did as a scripted-input file (see README, "Scripted input") that replays the same ride.
+
+    tools/ride_pilot.py Level1 assets/demo/Level1_ride.json [--vehicle N] [--speed M/S]
+
+The road is read from the scene file: the "Road…" and "Turn…" pieces under "Course", in file
+order. The ride is exact because the headless game is: the same script gives the same ride on
+every run of the same build. Re-record when the bike's physics or the course changes.
+"""
+import argparse
+import json
+import math
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+GAME = os.path.join(ROOT, "build", "app", "stuntbike")
+FPS = 60
+CHUNK = 15  # frames between decisions
+SPEED_UNIT = 2.7  # the bike's speed field per m/s
+RESPAWN = "Game_Manager/LevelCanvas/Respawn/Panel/RespawnButton"
+NEXT = "Game_Manager/LevelCanvas/Complete/Panel/Next"
+
+
+def read_json(path):
+    text = open(path, encoding="utf-8").read()
+    text = re.sub(r"^\s*//.*$", "", text, flags=re.M)
+    return json.loads(text)
+
+
+def kickers(scene_path):
+    """Where the take-off ramps are: the pieces named "Kicker…" under "Course"."""
+    scene = read_json(scene_path)
+    course = next(o for o in scene["objects"] if o.get("name") == "Course")
+    return [(p["position"][0], p["position"][2]) for p in course.get("children", [])
+            if p.get("name", "").startswith("Kicker")]
+
+
+def centreline(scene_path):
+    scene = read_json(scene_path)
+    course = next(o for o in scene["objects"] if o.get("name") == "Course")
+    points = []
+    for piece in course.get("children", []):
+        name = piece.get("name", "")
+        if not (name.startswith("Road") or name.startswith("Turn")):
+            continue
+        x, _, z = piece["position"]
+        yaw = math.radians(piece.get("rotation", [0, 0, 0])[1])
+        half = piece["scale"][2] / 2
+        fx, fz = math.sin(yaw), math.cos(yaw)
+        points.append((x - fx * half, z - fz * half))
+        points.append((x + fx * half, z + fz * half))
+    return points
+
+
+def along(points, x, z, ahead):
+    """The point `ahead` metres further along the line from its point nearest to (x, z)."""
+    best, best_i, best_t = 1e18, 0, 0.0
+    for i in range(len(points) - 1):
+        (ax, az), (bx, bz) = points[i], points[i + 1]
+        dx, dz = bx - ax, bz - az
+        ll = dx * dx + dz * dz
+        t = 0.0 if ll == 0 else max(0.0, min(1.0, ((x - ax) * dx + (z - az) * dz) / ll))
+        px, pz = ax + dx * t, az + dz * t
+        d = (px - x) ** 2 + (pz - z) ** 2
+        if d < best:
+            best, best_i, best_t = d, i, t
+    i, t, left = best_i, best_t, ahead
+    while i < len(points) - 1:
+        (ax, az), (bx, bz) = points[i], points[i + 1]
+        seg = math.hypot(bx - ax, bz - az)
+        rest = seg * (1 - t)
+        if rest >= left and seg > 0:
+            f = t + left / seg
+            return ax + (bx - ax) * f, az + (bz - az) * f
+        left -= rest
+        i, t = i + 1, 0.0
+    return points[-1]
+
+
+def bend_ahead(points, x, z, dist):
+    """Largest heading change (degrees) over the next `dist` metres of road."""
+    a = along(points, x, z, 0.0)
+    b = along(points, x, z, dist / 2)
+    c = along(points, x, z, dist)
+    h1 = math.atan2(b[0] - a[0], b[1] - a[1])
+    h2 = math.atan2(c[0] - b[0], c[1] - b[1])
+    d = math.degrees(h2 - h1)
+    return abs((d + 180) % 360 - 180)
+
+
+def run(scene, events, frames, vehicle, prefs):
+    with tempfile.TemporaryDirectory() as tmp:
+        script = os.path.join(tmp, "ride.json")
+        report = os.path.join(tmp, "report.json")
+        json.dump(events, open(script, "w"))
+        subprocess.run([GAME, "--headless", "--test-mode", "--scene", scene, "--frames", str(frames),
+                        "--input", script, "--report", report, "--prefs", prefs,
+                        "--dump", f"Bikes/Bike{vehicle}", "--dump", "Game_Manager"],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return json.load(open(report))
+
+
+def fields(dump, type_name):
+    for c in dump["components"]:
+        if c["type"] == type_name:
+            return c["fields"]
+    return {}
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("scene")
+    ap.add_argument("out")
+    ap.add_argument("--vehicle", type=int, default=0)
+    ap.add_argument("--speed", type=float, default=60.0, help="top speed to ride at, m/s")
+    ap.add_argument("--jump-speed", type=float, default=30.0,
+                    help="speed to take the kickers at, m/s")
+    ap.add_argument("--fall-at", type=float, default=None,
+                    help="steer off the road at this many seconds (a ride that takes a respawn)")
+    ap.add_argument("--max-seconds", type=float, default=300.0)
+    a = ap.parse_args()
+    scene_file = os.path.join(ROOT, "assets", "scenes", a.scene + ".json")
+    points = centreline(scene_file)
+    jumps = kickers(scene_file)
+    events = []
+    throttle = steer = None
+    frames = CHUNK
+    with tempfile.TemporaryDirectory() as tmp:
+        prefs = os.path.join(tmp, "prefs.json")
+        while frames < a.max_seconds * FPS:
+            if os.path.exists(prefs):
+                os.remove(prefs)
+            r = run(a.scene, events, frames, a.vehicle, prefs)
+            gm = fields(r["dumps"]["Game_Manager"], "Game_Manager")
+            state = gm.get("current_Status")
+            t = frames / FPS
+            bike = r["dumps"].get(f"Bikes/Bike{a.vehicle}")
+            if state == "Halt" and bike is not None and r["time_scale"] < 1:
+                shown = any(l["text"] == "insert 完成" for l in r["log"])
+                if shown:
+                    events.append({"frame": frames, "axis": "Vertical", "value": None})
+                    events.append({"frame": frames, "axis": "Horizontal", "value": None})
+                    events.append({"frame": frames + 30, "click": NEXT})
+                    print(f"finished at {t:.2f} s", file=sys.stderr)
+                    break
+            if state == "Game_Revive":
+                events.append({"frame": frames, "click": RESPAWN})
+                print(f"respawn at {t:.2f} s", file=sys.stderr)
+                frames += CHUNK
+                continue
+            if bike is None:
+                frames += CHUNK
+                continue
+            x, _, z = bike["position"]
+            yaw = math.radians(bike["euler_angles"][1])
+            speed = fields(bike, "BikeControl").get("speed", 0.0) / SPEED_UNIT
+            tx, tz = along(points, x, z, 6.0 + 0.45 * speed)
+            want = math.atan2(tx - x, tz - z)
+            err = math.degrees((want - yaw + math.pi) % (2 * math.pi) - math.pi)
+            new_steer = max(-1.0, min(1.0, err / 12.0))
+            if a.fall_at is not None and a.fall_at <= t < a.fall_at + 1.5:
+                new_steer = 1.0  # off the side, on purpose
+            bend = bend_ahead(points, x, z, 30.0 + 1.5 * speed)
+            target = a.speed if bend < 8 else max(16.0, a.speed * 8.0 / bend)
+            # Ease off for a kicker coming up within the next three seconds of riding.
+            if any(0 < (jx - x) * math.sin(yaw) + (jz - z) * math.cos(yaw) < 15 + 3 * speed and
+                   abs((jx - x) * math.cos(yaw) - (jz - z) * math.sin(yaw)) < 10 for jx, jz in jumps):
+                target = min(target, a.jump_speed)
+            new_throttle = 1.0 if speed < target else (-1.0 if speed > target + 4 else 0.0)
+            if new_throttle != throttle:
+                events.append({"frame": frames, "axis": "Vertical", "value": new_throttle})
+                throttle = new_throttle
+            new_steer = round(new_steer, 2)
+            if new_steer != steer:
+                events.append({"frame": frames, "axis": "Horizontal", "value": new_steer})
+                steer = new_steer
+            frames += CHUNK
+        else:
+            sys.exit("the pilot did not finish within --max-seconds")
+    fall = f", leaves the road at {a.fall_at:g} s and takes the respawn" if a.fall_at else ""
+    head = (f"// A recorded ride of {a.scene} on garage bike {a.vehicle}, made by tools/ride_pilot.py{fall}:"
+            " it finishes the level and presses Next.\n")
+    with open(a.out, "w") as out:
+        out.write(head + "[\n" + ",\n".join("  " + json.dumps(e, ensure_ascii=False) for e in events) + "\n]\n")
+
+
+if __name__ == "__main__":
+    main()
