@@ -149,7 +149,4 @@ class Animator final : public Component {
   bool evaluated_ = false;  // the first pass takes the stance at once
 };
 
-// Registers the animation components with the scene loader (once).
-void register_animator_components();
-
 }  // namespace engine
