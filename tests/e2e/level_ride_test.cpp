@@ -20,11 +20,11 @@ using testing_support::TempDir;
 
 nlohmann::json ride(const TempDir& dir, const std::string& script) {
   std::string error;
-  auto options = app::parse_options(
-      {"--headless", "--test-mode", "--scene", "Level1", "--frames", "9000", "--input",
-       kAssets + "/demo/" + script, "--report", dir.file("r.json"),
-       "--prefs", dir.file("prefs.json"), "--dump", "data_utility"},
-      error);
+  auto options =
+      app::parse_options({"--headless", "--test-mode", "--scene", "Level1", "--frames", "9000",
+                          "--input", kAssets + "/demo/" + script, "--report", dir.file("r.json"),
+                          "--prefs", dir.file("prefs.json"), "--dump", "data_utility"},
+                         error);
   EXPECT_TRUE(options) << error;
   if (!options) return {};
   EXPECT_EQ(app::run_game(*options), 0);
@@ -55,9 +55,7 @@ void expect_finished_and_left_by_next(const TempDir& dir, const nlohmann::json& 
   EXPECT_TRUE(logged(r, "banner 返回菜单"));
   EXPECT_EQ(r["prefs"]["unlock0"], 1);
   EXPECT_NE(read_text(dir.file("prefs.json")).find("\"unlock0\""), std::string::npos);
-  const bool menu_requested = r["scene"] == "Menu" || r["log"].dump().find("Scene 'Menu'") !=
-                                                          std::string::npos;
-  EXPECT_TRUE(menu_requested);
+  EXPECT_EQ(r["scene"], "Menu");
 }
 
 TEST(LevelRide, Level1RiddenToTheFinishPaysItsRewardAndNextStoresTheUnlock) {
