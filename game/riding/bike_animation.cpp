@@ -168,7 +168,9 @@ void BikeAnimation::right_the_bike() {
     if (const engine::WheelCollider* wc = w.collider.get())
       hang = std::max(hang,
                       -wc->transform().local_position().y + wc->radius + wc->suspension_distance);
-  const engine::Vec3 from = body->position() + engine::Vec3{0.0f, 2.0f, 0.0f};
+  // From just above the fallen bike's origin, so that a platform or ramp over it is not taken
+  // for the ground it lies on.
+  const engine::Vec3 from = body->position() + engine::Vec3{0.0f, 0.5f, 0.0f};
   for (const engine::RaycastHit& hit : engine::Physics::raycast_all(
            from, {0.0f, -1.0f, 0.0f}, 10.0f, engine::kAllLayers, engine::QueryTriggers::ignore)) {
     engine::GameObject* other = hit.game_object();

@@ -141,6 +141,10 @@ TEST_F(RiderTest, ThrownRiderIsBackOnTheUprightBikeAfterTheRestTime) {
     EXPECT_FALSE(b->is_kinematic());
   ride_seconds(rider->RestTime - 1.2f);
   EXPECT_TRUE(bike->crash);  // still lying
+  // A deck overhead is not the ground it is stood up on.
+  engine::GameObject* deck = engine::GameObject::create("Deck");
+  deck->transform().set_position(bike->transform().position() + engine::Vec3{0.0f, 1.6f, 0.0f});
+  deck->add_component<engine::BoxCollider>()->size = {20.0f, 0.3f, 20.0f};
   const float heading = rider->transform().euler_angles().y;
   ride_seconds(0.4f);
   EXPECT_FALSE(bike->crash);
@@ -152,6 +156,7 @@ TEST_F(RiderTest, ThrownRiderIsBackOnTheUprightBikeAfterTheRestTime) {
   EXPECT_LT(std::fabs(roll_of(bike->transform())), 1.0f);
   EXPECT_LT(std::fabs(pitch_of(bike->transform())), 5.0f);
   EXPECT_NEAR(engine::delta_angle(bike->transform().euler_angles().y, heading), 0.0f, 2.0f);
+  EXPECT_LT(bike->transform().position().y, 1.2f);  // on its wheels on the ground
   EXPECT_TRUE(bike->grounded);
 }
 
