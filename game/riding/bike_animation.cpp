@@ -80,10 +80,16 @@ void BikeAnimation::DisableRagdoll(bool active) {
   }
 }
 
+void BikeAnimation::fixed_update() {
+  // The probe looks 1 m ahead; a slow frame can carry a fast bike further than that and into
+  // the wall before the frame work would look again. Run on every physics step, it sees the
+  // same obstacles at any frame rate (at 50 frames a second and above this is every frame).
+  crash_probe();
+}
+
 void BikeAnimation::update() {
   const float dt = engine::Time::delta_time();
   rest_countdown(dt);
-  crash_probe();
   if (timer == 0.0f) riding_pose();
   animator_values(dt);
 }

@@ -90,10 +90,11 @@ class BikeAnimation : public engine::Behaviour, public engine::AnimatorIkReceive
 
   void on_animator_ik(engine::Animator& animator) override;
 
+  // The crash probe, on every physics step: casts the ray and throws the rider on a hit that
+  // counts; returns whether it did.
+  bool crash_probe();
   // The stages of a frame, in the order update runs them; public for the tests.
   void rest_countdown(float dt);
-  // Casts the crash probe and throws the rider on a hit that counts; returns whether it did.
-  bool crash_probe();
   void riding_pose();
   void animator_values(float dt);
 
@@ -103,6 +104,7 @@ class BikeAnimation : public engine::Behaviour, public engine::AnimatorIkReceive
 
   void awake() override;
   void start() override;
+  void fixed_update() override;
   void update() override;
 
  private:
