@@ -81,15 +81,19 @@ void BikeAnimation::DisableRagdoll(bool active) {
 }
 
 void BikeAnimation::fixed_update() {
-  // The probe looks 1 m ahead; a slow frame can carry a fast bike further than that and into
-  // the wall before the frame work would look again. Run on every physics step, it sees the
-  // same obstacles at any frame rate (at 50 frames a second and above this is every frame).
-  crash_probe();
+  // The probe looks 1 m ahead once a frame; a slow frame runs several physics steps and can
+  // carry a fast bike further than that and into a wall between two looks. So every step after
+  // the first of a frame is probed here too: each state of the physics is looked at once,
+  // whatever the frame rate (at 50 frames a second and above nothing changes).
+  const int64_t frame = engine::Time::frame_count();
+  if (frame == probed_step_frame_) crash_probe();
+  probed_step_frame_ = frame;
 }
 
 void BikeAnimation::update() {
   const float dt = engine::Time::delta_time();
   rest_countdown(dt);
+  crash_probe();
   if (timer == 0.0f) riding_pose();
   animator_values(dt);
 }

@@ -7,6 +7,7 @@
 //
 // The component sits on an object under the bike's root: the probe ignores everything under
 // its own root, and the righting takes this object's heading.
+#include <cstdint>
 #include <vector>
 
 #include "engine/anim/animator.h"
@@ -90,11 +91,10 @@ class BikeAnimation : public engine::Behaviour, public engine::AnimatorIkReceive
 
   void on_animator_ik(engine::Animator& animator) override;
 
-  // The crash probe, on every physics step: casts the ray and throws the rider on a hit that
-  // counts; returns whether it did.
-  bool crash_probe();
   // The stages of a frame, in the order update runs them; public for the tests.
   void rest_countdown(float dt);
+  // Casts the crash probe and throws the rider on a hit that counts; returns whether it did.
+  bool crash_probe();
   void riding_pose();
   void animator_values(float dt);
 
@@ -117,6 +117,7 @@ class BikeAnimation : public engine::Behaviour, public engine::AnimatorIkReceive
   // by walking the rider's children every frame.
   std::vector<engine::Handle<engine::Rigidbody>> ragdoll_bodies_;
   std::vector<engine::Handle<engine::Collider>> ragdoll_colliders_;
+  int64_t probed_step_frame_ = -1;  // the frame whose first physics step last ran
 };
 
 }  // namespace game
