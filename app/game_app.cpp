@@ -2,12 +2,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 
 #include <nlohmann/json.hpp>
 
 #include "app/sample_behaviours.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -15,56 +17,19 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/platform/application.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/window.h"
-#if STUNTBIKE_HAS_ENGINE_AUDIO
-#include "engine/audio/audio_system.h"
-#include "engine/audio/register.h"
-#endif
-#if STUNTBIKE_HAS_ENGINE_RENDER
-#include "engine/render/register.h"
+#include "engine/register.h"
 #include "engine/render/render_system.h"
-#endif
-#if STUNTBIKE_HAS_ENGINE_INPUT
-#include "engine/input/input.h"
-#include "engine/input/register.h"
-#endif
-#if STUNTBIKE_HAS_ENGINE_UI
-#include "engine/ui/register.h"
 #include "engine/ui/ui_system.h"
-#endif
-#if STUNTBIKE_HAS_ENGINE_PHYSICS
-#include "engine/physics/register.h"
-#endif
-#if STUNTBIKE_HAS_GAME_DATA
-#include "game/data/register.h"
-#endif
-#if STUNTBIKE_HAS_GAME_HOST
-#include "game/host/desktop_host.h"
-#include "game/host/health.h"
-#include "game/host/register.h"
-#endif
-#if STUNTBIKE_HAS_GAME_SOUND
-#include "game/sound/register.h"
-#endif
-#if STUNTBIKE_HAS_GAME_LANGUAGE
-#include "game/language/localization_manager.h"
-#include "game/language/register.h"
-#endif
-#if STUNTBIKE_HAS_GAME_DIAGNOSTICS
 #include "game/diagnostics/capture_screenshot.h"
 #include "game/diagnostics/fps.h"
-#include "game/diagnostics/register.h"
-#endif
-#if STUNTBIKE_HAS_GAME_RIDING
-#include "game/riding/register.h"
-#endif
-#if STUNTBIKE_HAS_GAME_LEVEL
-#include "game/level/register.h"
-#endif
-#if STUNTBIKE_HAS_GAME_FRONTEND
-#include "game/frontend/register.h"
-#endif
+#include "game/host/desktop_host.h"
+#include "game/host/health.h"
+#include "game/language/localization_manager.h"
+#include "game/register.h"
 
 namespace app {
 
@@ -110,7 +75,9 @@ bool write_report(const Options& o) {
   }
   r["dumps"] = std::move(dumps);
   std::ofstream out(o.report_file, std::ios::binary);
-  out << r.dump(2) << "\n";
+  // Log lines quote outside data (a damaged file's bytes): the report must hold whatever
+  // they are, so bytes that are not UTF-8 come out as U+FFFD.
+  out << r.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
   if (!out) {
     std::fprintf(stderr, "stuntbike: cannot write the report %s\n", o.report_file.c_str());
     return false;
@@ -118,7 +85,6 @@ bool write_report(const Options& o) {
   return true;
 }
 
-#if STUNTBIKE_HAS_GAME_HOST
 void set_up_host(const Options& o) {
   game::HostSetup h;
   h.attach_host = !o.no_host;
@@ -130,45 +96,29 @@ void set_up_host(const Options& o) {
   if (o.video_outcome) game::parse_video_outcome(*o.video_outcome, h.desktop.outcome);
   game::set_up_host(h);
 }
-#endif
 
 // Engine services every run has, made before the first scene so that their
 // order in the frame is fixed: input first, then the rest.
 void make_systems(engine::Runtime& runtime, engine::Window* window) {
   runtime.system<engine::PreferenceStore>();
-#if STUNTBIKE_HAS_ENGINE_INPUT
   auto& input = runtime.system<engine::Input>();
   if (window)
     window->add_event_listener([](const SDL_Event& e) { engine::Input::handle_sdl_event(e); });
-#endif
-#if STUNTBIKE_HAS_ENGINE_UI
   auto& ui = runtime.system<engine::ui::UiSystem>();
-#if STUNTBIKE_HAS_ENGINE_INPUT
   // Scripted clicks name interface objects; the interface knows where they are.
   input.set_object_locator([&ui](std::string_view path, engine::Vec2& at, std::string& why) {
     return ui.locate(path, at, why);
   });
-#endif
-#endif
-#if STUNTBIKE_HAS_ENGINE_RENDER
   auto& render = runtime.system<engine::RenderSystem>();
   if (window) render.attach_window(*window);
-#endif
-#if STUNTBIKE_HAS_ENGINE_AUDIO
   // A headless run goes faster than real time: sound would only stutter.
   if (!window) runtime.system<engine::AudioSystem>().disable_output();
-#endif
-  (void)window;
 }
 
 void request_screenshot(const std::string& path) {
-#if STUNTBIKE_HAS_ENGINE_RENDER
   engine::RenderSystem::find()->request_screenshot(path, [path](bool ok) {
     if (ok) engine::log::info("Screenshot written to " + path);
   });
-#else
-  engine::log::error("This build cannot draw, so no screenshot is written to " + path);
-#endif
 }
 
 // What a headless run prints at its end: where it got to and where the dumped
@@ -195,52 +145,14 @@ void print_summary(const Options& o) {
 
 void register_all_components() {
   register_sample_components();
-#if STUNTBIKE_HAS_ENGINE_AUDIO
-  engine::register_audio_components();
-#endif
-#if STUNTBIKE_HAS_ENGINE_RENDER
-  engine::register_render_components();
-#endif
-#if STUNTBIKE_HAS_ENGINE_INPUT
-  engine::register_input_components();
-#endif
-#if STUNTBIKE_HAS_ENGINE_UI
-  engine::register_ui_components();
-#endif
-#if STUNTBIKE_HAS_ENGINE_PHYSICS
-  engine::register_physics_components();
-#endif
-#if STUNTBIKE_HAS_GAME_DATA
-  game::register_data_components();
-#endif
-#if STUNTBIKE_HAS_GAME_HOST
-  game::register_host_components();
-#endif
-#if STUNTBIKE_HAS_GAME_SOUND
-  game::register_sound_components();
-#endif
-#if STUNTBIKE_HAS_GAME_LANGUAGE
-  game::register_language_components();
-#endif
-#if STUNTBIKE_HAS_GAME_DIAGNOSTICS
-  game::register_diagnostics_components();
-#endif
-#if STUNTBIKE_HAS_GAME_RIDING
-  game::register_riding_components();
-#endif
-#if STUNTBIKE_HAS_GAME_LEVEL
-  game::register_level_components();
-#endif
-#if STUNTBIKE_HAS_GAME_FRONTEND
-  game::register_frontend_components();
-#endif
+  engine::register_engine_components();
+  game::register_game_components();
 }
 
 int run_game(const Options& options) {
+  engine::Application::install_quit_signals();
   register_all_components();
-#if STUNTBIKE_HAS_GAME_HOST
   set_up_host(options);
-#endif
 
   std::unique_ptr<engine::Window> window;
   if (!options.headless) {
@@ -263,17 +175,12 @@ int run_game(const Options& options) {
   ro.prefs_path = options.prefs_path;
   engine::Runtime runtime(ro);
   make_systems(runtime, window.get());
-#if STUNTBIKE_HAS_ENGINE_INPUT
   if (!options.input_file.empty() && !engine::Input::play_script_file(options.input_file))
     engine::log::error("The input script " + options.input_file +
                        " has errors; playing what it could read");
-#endif
-#if STUNTBIKE_HAS_GAME_LANGUAGE
   // The text table is made on first use; making it now fixes the language
   // preference from the channel before any label asks.
   game::LocalizationManager::GetInstance();
-#endif
-#if STUNTBIKE_HAS_GAME_DIAGNOSTICS
   // The frame-rate window and the screenshot key go with the player through
   // every scene.
   if (window) {
@@ -282,17 +189,22 @@ int run_game(const Options& options) {
     diagnostics->add_component<game::CaptureScreenshot>();
     engine::dont_destroy_on_load(diagnostics);
   }
-#endif
-  engine::SceneManager::load_scene(start_scene(options));
+  const std::string first = start_scene(options);
+  engine::SceneManager::load_scene(first);
   runtime.world().process_destruction();  // the first scene is in place before frame 0
-#if STUNTBIKE_HAS_GAME_HOST
+  if (runtime.world().last_load_failed) {
+    // What was asked for cannot be played: say so and stop, rather than run an empty scene.
+    std::fprintf(stderr, "stuntbike: the scene '%s' cannot be loaded from %s\n", first.c_str(),
+                 runtime.assets_dir().c_str());
+    if (!options.report_file.empty()) write_report(options);
+    return 1;
+  }
   // A launch of the game itself always meets the advice screen first; a scene named on the
   // command line is opened as asked.
   if (options.scene.empty()) {
     game::Health::Initialize();
     runtime.world().process_destruction();
   }
-#endif
 
   const int frames = options.frames >= 0 ? options.frames : (window ? -1 : kDefaultHeadlessFrames);
   auto last = std::chrono::steady_clock::now();
@@ -309,6 +221,9 @@ int run_game(const Options& options) {
       runtime.step_frame();
     }
   }
+
+  if (const int signal = engine::Runtime::quit_signal())
+    engine::log::info("Quitting on signal " + std::string(strsignal(signal)));
 
   int code = 0;
   if (!options.report_file.empty() && !write_report(options)) code = 1;

@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace app {
 
@@ -37,11 +38,15 @@ bool to_int(const std::string& s, int& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
+// A finite number: "nan" and "inf" are refused here, so no range check downstream can be
+// slipped past by a comparison that is false both ways.
 bool to_float(const std::string& s, float& out) {
   try {
     size_t used = 0;
-    out = std::stof(s, &used);
-    return used == s.size();
+    const float v = std::stof(s, &used);
+    if (used != s.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
   } catch (...) {
     return false;
   }

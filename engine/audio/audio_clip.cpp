@@ -7,6 +7,7 @@
 #include "engine/audio/detail/al_device.h"
 #include "engine/audio/synth.h"
 #include "engine/audio/wav.h"
+#include "engine/core/asset.h"
 #include "engine/core/runtime.h"
 
 namespace engine {
@@ -57,12 +58,13 @@ AudioClip::~AudioClip() { audio_detail::forget_clip(serial_); }
 
 std::shared_ptr<AudioClip> load_audio_clip(const std::string& name, std::string& error) {
   if (ends_with(name, ".wav")) {
-    std::string path = name;
-    if (name.front() != '/') {
-      const Runtime* rt = Runtime::current_or_null();
-      const std::string dir = rt ? rt->assets_dir() : std::string("assets");
-      path = dir.empty() ? name : dir + "/" + name;
+    if (!Assets::is_safe_path(name)) {
+      error = "sound clip \"" + name + "\" is refused: it leaves the assets folder";
+      return nullptr;
     }
+    const Runtime* rt = Runtime::current_or_null();
+    const std::string dir = rt ? rt->assets_dir() : std::string("assets");
+    const std::string path = dir.empty() ? name : dir + "/" + name;
     wav::WavData data;
     std::string why;
     if (!wav::read_file(path, data, why)) {

@@ -47,4 +47,18 @@ void Assets::add_impl(std::type_index type, const std::string& name, std::shared
 
 void Assets::clear_cache() { cache().clear(); }
 
+bool Assets::is_safe_path(std::string_view path) {
+  if (path.empty() || path.front() == '/') return false;
+  if (path.find('\\') != std::string_view::npos || path.find('\0') != std::string_view::npos)
+    return false;
+  size_t begin = 0;
+  while (begin <= path.size()) {
+    size_t end = path.find('/', begin);
+    if (end == std::string_view::npos) end = path.size();
+    if (path.substr(begin, end - begin) == "..") return false;
+    begin = end + 1;
+  }
+  return true;
+}
+
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 
 namespace engine {
@@ -41,6 +42,11 @@ struct Assets {
     add_impl(typeid(T), name, std::move(asset));
   }
   static void clear_cache();
+
+  // Every path that comes from data (a scene's prefab, a picture, a sound file, a resource)
+  // must pass this before it is opened: relative, with no ".." part, no backslash and no NUL,
+  // so that it stays inside the assets folder whatever the file says.
+  static bool is_safe_path(std::string_view path);
 
  private:
   static void register_loader_impl(std::type_index type, Loader loader);

@@ -77,10 +77,24 @@ GameObject* LoadContext::find_path(const std::string& path) const {
   return nullptr;
 }
 
+void LoadContext::defer(const void* slot, std::function<void(LoadContext&)> resolve) {
+  pending_by_slot_[slot].push_back(pending_.size());
+  pending_.push_back({slot, std::move(resolve)});
+}
+
+void LoadContext::forget(const void* slot) {
+  auto it = pending_by_slot_.find(slot);
+  if (it == pending_by_slot_.end()) return;
+  for (size_t i : it->second) pending_[i].resolve = nullptr;
+  pending_by_slot_.erase(it);
+}
+
 void LoadContext::resolve_pending() {
-  auto list = std::move(pending);
-  pending.clear();
-  for (auto& p : list) p(*this);
+  auto list = std::move(pending_);
+  pending_.clear();
+  pending_by_slot_.clear();
+  for (auto& p : list)
+    if (p.resolve) p.resolve(*this);
 }
 
 }  // namespace engine

@@ -3,15 +3,18 @@
 // Include only from .cpp files that register component types or load files.
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
+#include "engine/core/json_text.h"
 #include "engine/core/reflect.h"
 #include "engine/math/quaternion.h"
 
@@ -26,13 +29,26 @@ struct LoadContext {
   std::vector<std::string> field_stack;
   std::vector<std::string>* errors = nullptr;
   std::vector<GameObject*> roots;  // the file's root objects, for reference paths
-  std::vector<std::function<void(LoadContext&)>> pending;
 
   std::string where() const;
   void error(const std::string& what);
   // Finds an object by a path whose first name is one of the file's roots.
   GameObject* find_path(const std::string& path) const;
+
+  // A reference field waits for every object of the file to exist. Waits are kept by the
+  // field's address: a field read again (a second override of the same component) first
+  // forgets what it waited for, so that no wait outlives the field it fills.
+  void defer(const void* slot, std::function<void(LoadContext&)> resolve);
+  void forget(const void* slot);
   void resolve_pending();
+
+ private:
+  struct Pending {
+    const void* slot;
+    std::function<void(LoadContext&)> resolve;  // empty once forgotten
+  };
+  std::vector<Pending> pending_;
+  std::unordered_map<const void*, std::vector<size_t>> pending_by_slot_;
 };
 
 namespace reflect {
@@ -94,13 +110,63 @@ void read_vec(const nlohmann::json& j, T& v, LoadContext& ctx, int min_n) {
               (min_n == n ? "" : " to " + std::to_string(n)) + " numbers");
     return;
   }
+  T read_in = v;
   for (int i = 0; i < int(j.size()); ++i) {
-    if (!j[size_t(i)].is_number()) {
-      ctx.error("expected an array of numbers");
+    float x = 0.0f;
+    if (!json_to_float(j[size_t(i)], x)) {
+      ctx.error(j[size_t(i)].is_number() ? "number out of range" : "expected an array of numbers");
       return;
     }
-    v[i] = j[size_t(i)].template get<float>();
+    read_in[i] = x;
   }
+  v = read_in;
+}
+
+// Drops the reference waits of every handle inside `v`, before `v` (or its elements) go.
+template <class T>
+void forget_pending(T& v, LoadContext& ctx);
+
+struct ForgetVisitor {
+  LoadContext& ctx;
+  template <class T>
+  void operator()(const char*, T& v) {
+    forget_pending(v, ctx);
+  }
+};
+
+template <class T>
+void forget_pending(T& v, LoadContext& ctx) {
+  if constexpr (is_handle<T>::value) {
+    ctx.forget(&v);
+  } else if constexpr (is_vector<T>::value || is_std_array<T>::value) {
+    for (auto& e : v) forget_pending(e, ctx);
+  } else if constexpr (Record<T>) {
+    ForgetVisitor f{ctx};
+    v.fields(f);
+  }
+}
+
+// A whole number of type T, range-checked before any conversion.
+template <class T>
+bool json_to_integral(const nlohmann::json& j, T& out) {
+  if constexpr (std::is_unsigned_v<T>) {
+    if (j.is_number_unsigned()) {
+      const auto u = j.get<nlohmann::json::number_unsigned_t>();
+      if (u > std::numeric_limits<T>::max()) return false;
+      out = T(u);
+      return true;
+    }
+  }
+  int64_t x = 0;
+  if (!json_to_int64(j, x)) return false;
+  if constexpr (std::is_unsigned_v<T>) {
+    if (x < 0 || uint64_t(x) > std::numeric_limits<T>::max()) return false;
+  } else {
+    if (x < int64_t(std::numeric_limits<T>::min()) || x > int64_t(std::numeric_limits<T>::max()))
+      return false;
+  }
+  out = T(x);
+  return true;
 }
 
 struct ReadVisitor {
@@ -158,23 +224,29 @@ void read(const nlohmann::json& j, T& v, LoadContext& ctx) {
       for (const auto& [value, name] : EnumNames<T>::entries)
         names += std::string(names.empty() ? "" : ", ") + name;
       ctx.error("'" + s + "' is not one of " + names);
-    } else if (j.is_number_integer()) {
-      v = T(j.get<int>());
+    } else if (int64_t n = 0; json_to_int64(j, n)) {
+      // By number only a value the enum names: a switch over it must meet no stranger.
+      for (const auto& [value, name] : EnumNames<T>::entries)
+        if (int64_t(value) == n) {
+          v = value;
+          return;
+        }
+      ctx.error(std::to_string(n) + " is not a value of this list");
     } else {
       ctx.error("expected a name");
     }
   } else if constexpr (std::is_integral_v<T>) {
-    if (j.is_number_integer())
-      v = j.get<T>();
-    else if (j.is_number_float() && j.get<double>() == double(int64_t(j.get<double>())))
-      v = T(j.get<double>());
-    else
-      ctx.error("expected a whole number");
+    if (!json_to_integral(j, v))
+      ctx.error(j.is_number() ? "expected a whole number in range" : "expected a whole number");
+  } else if constexpr (std::is_same_v<T, float>) {
+    if (!json_to_float(j, v))
+      ctx.error(j.is_number() ? "number out of range" : "expected a number");
   } else if constexpr (std::is_floating_point_v<T>) {
-    if (j.is_number())
-      v = j.get<T>();
+    double d = 0.0;
+    if (json_to_double(j, d))
+      v = T(d);
     else
-      ctx.error("expected a number");
+      ctx.error(j.is_number() ? "number out of range" : "expected a number");
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (j.is_string())
       v = j.get<std::string>();
@@ -191,6 +263,7 @@ void read(const nlohmann::json& j, T& v, LoadContext& ctx) {
     v = euler(e);
   } else if constexpr (is_handle<T>::value) {
     using Target = std::remove_pointer_t<decltype(std::declval<T>().get())>;
+    ctx.forget(&v);  // a later value replaces an earlier one still waiting
     if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
       v.reset();
       return;
@@ -201,7 +274,7 @@ void read(const nlohmann::json& j, T& v, LoadContext& ctx) {
     }
     const std::string path = j.get<std::string>();
     std::string where = ctx.where();
-    ctx.pending.push_back([&v, path, where](LoadContext& c) {
+    ctx.defer(&v, [&v, path, where](LoadContext& c) {
       GameObject* o = c.find_path(path);
       auto fail = [&](const std::string& what) {
         const std::string line = where + ": " + what;
@@ -236,6 +309,7 @@ void read(const nlohmann::json& j, T& v, LoadContext& ctx) {
       ctx.error("expected an array");
       return;
     }
+    forget_pending(v, ctx);  // the old elements, and whatever waits to fill them, go now
     v.clear();
     v.resize(j.size());
     for (size_t i = 0; i < j.size(); ++i) {

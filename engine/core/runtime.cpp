@@ -1,13 +1,14 @@
 #include "engine/core/runtime.h"
 
 #include <algorithm>
-#include <cassert>
-#include <fstream>
+#include <csignal>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/assert.h"
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -21,36 +22,56 @@ std::vector<std::function<void()>>& resets() {
   return r;
 }
 
-// Unity-style cap on one frame's game time: a stall of seconds must not turn
-// into a jump of seconds.
-constexpr float kMaxFrameDelta = 1.0f / 3.0f;
-
 std::vector<std::string> read_scene_list(const std::string& assets) {
   const std::string path = assets + "/build.json";
-  std::ifstream in(path);
-  if (!in) return {};
-  try {
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, true, true);
-    std::vector<std::string> out;
-    for (const auto& s : j.at("scenes")) out.push_back(s.get<std::string>());
-    return out;
-  } catch (const std::exception& e) {
-    log::error(path + ": the scene list cannot be read: " + e.what());
+  std::string text, error;
+  bool missing = false;
+  if (!read_regular_file(path, text, error, &missing)) {
+    if (!missing) log::error(error + ": the scene list cannot be read");
     return {};
   }
+  nlohmann::json j;
+  if (!parse_json_text(text, path, j, error)) {
+    log::error(error);
+    return {};
+  }
+  const auto scenes = j.is_object() ? j.find("scenes") : j.end();
+  if (!j.is_object() || scenes == j.end() || !scenes->is_array()) {
+    log::error(path + ": the scene list needs a \"scenes\" array of names");
+    return {};
+  }
+  std::vector<std::string> out;
+  for (size_t i = 0; i < scenes->size(); ++i) {
+    const nlohmann::json& s = (*scenes)[i];
+    if (s.is_string()) {
+      out.push_back(s.get<std::string>());
+    } else {
+      // Keep the place: positions in the list are part of the game's contract.
+      log::error(path + ": scenes[" + std::to_string(i) + "] is not a scene name");
+      out.emplace_back();
+    }
+  }
+  return out;
 }
 }  // namespace
+
+namespace {
+volatile std::sig_atomic_t g_quit_signal = 0;
+}  // namespace
+
+void Runtime::note_quit_signal(int signal) noexcept { g_quit_signal = signal; }
+int Runtime::quit_signal() noexcept { return int(g_quit_signal); }
 
 void Runtime::register_reset(std::function<void()> reset) { resets().push_back(std::move(reset)); }
 
 Runtime& Runtime::current() {
-  assert(g_current && "no runtime is running");
+  ENGINE_ASSERT(g_current, "Runtime::current() called with no runtime running");
   return *g_current;
 }
 Runtime* Runtime::current_or_null() { return g_current; }
 
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
-  assert(!g_current && "only one runtime runs at a time");
+  ENGINE_ASSERT(!g_current, "a second runtime made while one runs: only one runs at a time");
   g_current = this;
   assets_dir_ =
       options_.assets_dir.empty() ? std::string(STUNTBIKE_ASSETS_DIR) : options_.assets_dir;
@@ -79,6 +100,7 @@ void Runtime::each_system(const std::function<void(System&)>& f) {
 }
 
 void Runtime::add_system_impl(std::type_index type, std::unique_ptr<System> s) {
+  ENGINE_ASSERT(!find_system_impl(type), "a system of this type is already running");
   systems_.emplace_back(type, std::move(s));
 }
 
@@ -120,34 +142,24 @@ void Runtime::run_frames(int frames) {
 
 void Runtime::step_frame(float real_dt) {
   detail::Clock& c = detail::clock();
-  c.in_frame = true;
-  real_dt = std::max(0.0f, real_dt);
-  c.unscaled_delta_time = real_dt;
-  c.unscaled_time += real_dt;
-  const float scaled = std::min(real_dt, kMaxFrameDelta) * c.time_scale;
-  c.delta_time = scaled;
-  c.time += scaled;
+  c.begin_frame(real_dt);
+  const float scaled = c.delta_time;
 
   each_system([&](System& s) { s.begin_frame(); });
   deliver_messages();
   world_->run_pending_starts();
 
   // Physics steps catch up with game time; at time scale 0 there are none.
-  const double fixed = c.fixed_delta_time;
   int steps = 0;
-  while (c.fixed_time + fixed <= c.time + 1e-7 && steps < options_.max_fixed_steps_per_frame) {
-    c.fixed_time += fixed;
-    c.in_fixed_step = true;
-    c.delta_time = c.fixed_delta_time;
+  while (c.fixed_step_due() && steps < options_.max_fixed_steps_per_frame) {
+    c.enter_fixed_step();
     world_->fixed_updates();
     each_system([&](System& s) { s.fixed_step(c.fixed_delta_time); });
-    c.in_fixed_step = false;
+    c.leave_fixed_step(scaled);
     ++steps;
     world_->run_pending_starts();
   }
-  if (steps == options_.max_fixed_steps_per_frame && c.fixed_time + fixed <= c.time)
-    c.fixed_time = c.time;  // give up the backlog: the game slows down rather than spirals
-  c.delta_time = scaled;
+  if (steps == options_.max_fixed_steps_per_frame) c.drop_fixed_backlog();
 
   world_->run_pending_starts();
   world_->updates();
@@ -159,8 +171,7 @@ void Runtime::step_frame(float real_dt) {
   each_system([&](System& s) { s.present(); });
   world_->process_destruction();
   each_system([&](System& s) { s.end_frame(); });
-  ++c.frame_count;
-  c.in_frame = false;
+  c.end_frame();
 }
 
 }  // namespace engine

@@ -71,7 +71,12 @@ class Runtime {
   void post_message(std::string object_name, std::string method, std::string argument = {});
 
   void request_quit() { quit_requested_ = true; }
-  bool quit_requested() const { return quit_requested_; }
+  // Asked for by the game, or by a quit signal.
+  bool quit_requested() const { return quit_requested_ || quit_signal() != 0; }
+  // Called from a signal handler: only notes the signal; the run ends at the next frame.
+  static void note_quit_signal(int signal) noexcept;
+  // The quit signal received, or 0.
+  static int quit_signal() noexcept;
 
   World& world() { return *world_; }
   const std::string& assets_dir() const { return assets_dir_; }

@@ -1,9 +1,12 @@
 #include "engine/core/scene_loader.h"
 
-#include <fstream>
+#include <algorithm>
+#include <cctype>
 #include <map>
-#include <sstream>
+#include <set>
 
+#include "engine/core/asset.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/reflect_impl.h"
 #include "engine/core/runtime.h"
@@ -17,47 +20,63 @@ using nlohmann::json;
 
 // A prefab that names itself, however indirectly, would never finish.
 constexpr int kMaxPrefabDepth = 16;
+// Generations of children below a file's root, counted through prefab instances. The
+// loader, the activity walk and destruction all recurse over the hierarchy.
+constexpr int kMaxObjectDepth = 128;
+// Objects one prefab instance, and one whole load, may make. A prefab that instances itself
+// several times grows as a power of the count before the depth cap stops it; these stop it
+// at once, the first one leaving the rest of the file its room. Our bikes have about a
+// hundred objects and our largest course a few thousand.
+constexpr int kMaxObjectsPerInstance = 10000;
+constexpr int kMaxObjectsPerLoad = 100000;
 
 struct Parsed {
   bool ok = false;
   json doc;
 };
 
-std::string read_file(const std::string& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = bool(in);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 Parsed parse(const std::string& text, const std::string& label, std::vector<std::string>& errors) {
   Parsed p;
-  try {
-    p.doc = json::parse(text, nullptr, true, true);
-    p.ok = true;
-  } catch (const json::parse_error& e) {
-    // The library gives a byte offset; a person wants the line.
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
-    std::string what = e.what();
-    if (auto pos = what.find("]"); pos != std::string::npos) what = what.substr(pos + 2);
-    errors.push_back(label + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " + what);
-  }
+  std::string error;
+  p.ok = parse_json_text(text, label, p.doc, error);
+  if (!p.ok) errors.push_back(error);
   return p;
 }
 
+// The file of a prefab named in data: assets/prefabs/<name>.json, or assets/<name> for a
+// name ending in .json. Empty when the name would leave the assets folder.
 std::string prefab_path(const std::string& name) {
+  if (!Assets::is_safe_path(name)) return {};
   const std::string& assets = Runtime::current().assets_dir();
   if (name.size() > 5 && name.ends_with(".json")) return assets + "/" + name;
   return assets + "/prefabs/" + name + ".json";
+}
+
+// A string key of an object; absent gives the fallback, another kind is an error.
+std::string read_string_key(const json& j, const char* key, const std::string& fallback,
+                            LoadContext& ctx) {
+  auto it = j.find(key);
+  if (it == j.end()) return fallback;
+  if (it->is_string()) return it->get<std::string>();
+  ctx.field_stack.push_back(key);
+  ctx.error("expected a string");
+  ctx.field_stack.pop_back();
+  return fallback;
+}
+
+// "AudioSource[1]" → ("AudioSource", 1); false for a key that names no component type.
+bool split_component_key(const std::string& key, std::string& type, size_t& index) {
+  index = 0;
+  type = key;
+  const size_t b = key.find('[');
+  if (b != std::string::npos) {
+    if (key.back() != ']' || b + 2 >= key.size()) return false;
+    const std::string digits = key.substr(b + 1, key.size() - b - 2);
+    if (digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), ::isdigit)) return false;
+    index = size_t(std::stoul(digits));
+    type = key.substr(0, b);
+  }
+  return !type.empty();
 }
 
 class Builder {
@@ -73,13 +92,15 @@ class Builder {
       ctx.error("an object must be a JSON object");
       return nullptr;
     }
+    if (!room_for_object(parent, ctx)) return nullptr;
     if (j.contains("prefab"))
       return build_instance(j, parent, ctx, file_root, intended_active, depth);
-    const std::string name = j.value("name", std::string("GameObject"));
+    const std::string name = read_string_key(j, "name", "GameObject", ctx);
     const std::string outer_path = ctx.object_path;
     ctx.object_path = outer_path.empty() ? name : outer_path + "/" + name;
     const bool active = read_active(j, ctx, true);
     GameObject* o = world_.create_object(name, parent, file_root ? false : active);
+    ++made_;
     intended_active = active;
     apply_object_keys(j, *o, ctx, {"name", "active", "components", "children"});
     if (auto c = j.find("components"); c != j.end()) add_components(*c, *o, ctx);
@@ -91,6 +112,33 @@ class Builder {
   std::map<std::string, Parsed> prefab_cache;
 
  private:
+  // The caps on depth and count, each reported once per load.
+  bool room_for_object(Transform* parent, LoadContext& ctx) {
+    if (made_ >= kMaxObjectsPerLoad) {
+      if (!count_reported_)
+        ctx.error("more than " + std::to_string(kMaxObjectsPerLoad) +
+                  " objects in one load (does a prefab instance itself?); the rest is left out");
+      count_reported_ = true;
+      return false;
+    }
+    if (instance_start_ >= 0 && made_ - instance_start_ >= kMaxObjectsPerInstance) {
+      if (!instance_reported_)
+        ctx.error("more than " + std::to_string(kMaxObjectsPerInstance) +
+                  " objects in one prefab instance (does a prefab instance itself?); the rest "
+                  "of it is left out");
+      instance_reported_ = true;
+      return false;
+    }
+    int generations = 0;
+    for (Transform* t = parent; t && generations <= kMaxObjectDepth; t = t->parent()) ++generations;
+    if (generations >= kMaxObjectDepth) {
+      ctx.error("children nest deeper than " + std::to_string(kMaxObjectDepth) +
+                " levels; the deeper ones are left out");
+      return false;
+    }
+    return true;
+  }
+
   bool read_active(const json& j, LoadContext& ctx, bool fallback) {
     auto it = j.find("active");
     if (it == j.end()) return fallback;
@@ -152,18 +200,28 @@ class Builder {
       return;
     }
     for (const json& c : list) {
-      const std::string type = c.is_object() ? c.value("type", std::string()) : std::string();
+      if (!c.is_object()) {
+        ctx.error("a component must be a JSON object with a \"type\"");
+        continue;
+      }
+      const std::string type = read_string_key(c, "type", std::string(), ctx);
       ctx.component = type;
-      const ComponentType* t = find_component_type(type);
+      const ComponentType* t = type.empty() ? nullptr : find_component_type(type);
       if (!t) {
         ctx.component.clear();
         ctx.error(type.empty() ? "a component without a \"type\""
                                : "unknown component type '" + type + "'");
         continue;
       }
+      bool enabled = true;
+      if (auto e = c.find("enabled"); e != c.end()) {
+        ctx.field_stack.push_back("enabled");
+        reflect::read(*e, enabled, ctx);
+        ctx.field_stack.pop_back();
+      }
       std::unique_ptr<Component> made = t->create();
       Component* raw = made.get();
-      ComponentSetup::prepare(*raw, t, c.is_object() ? c.value("enabled", true) : true);
+      ComponentSetup::prepare(*raw, t, enabled);
       o.attach(std::move(made));
       t->load(*raw, c, ctx);
       ctx.component.clear();
@@ -183,8 +241,20 @@ class Builder {
     }
   }
 
+  // The outermost instance of a file object counts the objects it makes.
   GameObject* build_instance(const json& j, Transform* parent, LoadContext& ctx, bool file_root,
                              bool& intended_active, int depth) {
+    if (instance_start_ >= 0)
+      return build_instance_inner(j, parent, ctx, file_root, intended_active, depth);
+    instance_start_ = made_;
+    instance_reported_ = false;
+    GameObject* made = build_instance_inner(j, parent, ctx, file_root, intended_active, depth);
+    instance_start_ = -1;
+    return made;
+  }
+
+  GameObject* build_instance_inner(const json& j, Transform* parent, LoadContext& ctx,
+                                   bool file_root, bool& intended_active, int depth) {
     const std::string outer_path = ctx.object_path;
     auto fail = [&](const std::string& what) -> GameObject* {
       ctx.field_stack.push_back("prefab");
@@ -194,18 +264,23 @@ class Builder {
     };
     if (!j["prefab"].is_string()) return fail("expected the name of a prefab");
     const std::string name = j["prefab"].get<std::string>();
-    if (depth >= kMaxPrefabDepth)
+    if (depth >= kMaxPrefabDepth) {
+      if (!too_deep_reported_.insert(name).second) return nullptr;  // once per prefab and load
       return fail("prefab '" + name + "' nests too deep (does it contain itself?)");
+    }
     const std::string path = prefab_path(name);
+    if (path.empty()) return fail("prefab '" + name + "' is refused: it leaves the assets folder");
     auto cached = prefab_cache.find(path);
     if (cached == prefab_cache.end()) {
-      bool ok = false;
-      const std::string text = read_file(path, ok);
+      std::string text, why;
+      bool missing = false;
       Parsed p;
-      if (ok)
+      if (read_regular_file(path, text, why, &missing))
         p = parse(text, path, errors_);
-      else
+      else if (missing)
         errors_.push_back(ctx.where() + ": prefab '" + name + "' not found at " + path);
+      else
+        errors_.push_back(ctx.where() + ": prefab '" + name + "' cannot be read: " + why);
       cached = prefab_cache.emplace(path, std::move(p)).first;
     }
     if (!cached->second.ok) return nullptr;
@@ -220,8 +295,7 @@ class Builder {
     inner.roots = {root};
     inner.resolve_pending();
 
-    if (auto n = j.find("name"); n != j.end() && n->is_string())
-      root->set_name(n->get<std::string>());
+    if (j.contains("name")) root->set_name(read_string_key(j, "name", root->name(), ctx));
     ctx.object_path = outer_path.empty() ? root->name() : outer_path + "/" + root->name();
     const bool active = read_active(j, ctx, prefab_active);
     apply_object_keys(j, *root, ctx,
@@ -249,7 +323,13 @@ class Builder {
         ctx.error("an override must be an object");
         continue;
       }
-      const std::string sub = ov.value("path", std::string());
+      if (auto p = ov.find("path"); p != ov.end() && !p->is_string()) {
+        ctx.field_stack.push_back("path");
+        ctx.error("expected the path of an object of the prefab");
+        ctx.field_stack.pop_back();
+        continue;
+      }
+      const std::string sub = read_string_key(ov, "path", std::string(), ctx);
       Transform* t = root.transform().find(sub);
       ctx.object_path = sub.empty() ? root_path : root_path + "/" + sub;
       if (!t) {
@@ -258,8 +338,7 @@ class Builder {
         continue;
       }
       GameObject& target = t->game_object();
-      if (ov.contains("name") && ov["name"].is_string())
-        target.set_name(ov["name"].get<std::string>());
+      if (ov.contains("name")) target.set_name(read_string_key(ov, "name", target.name(), ctx));
       if (ov.contains("active")) target.set_active(read_active(ov, ctx, target.active_self()));
       apply_object_keys(ov, target, ctx, {"path", "name", "active", "components"});
       if (auto comps = ov.find("components"); comps != ov.end())
@@ -274,26 +353,35 @@ class Builder {
       return;
     }
     for (auto it = comps.begin(); it != comps.end(); ++it) {
-      std::string type = it.key();
+      std::string type;
       size_t index = 0;
-      if (auto b = type.find('['); b != std::string::npos && type.back() == ']') {
-        index = size_t(std::atoi(type.c_str() + b + 1));
-        type = type.substr(0, b);
-      }
       ctx.component = it.key();
+      const ComponentType* t = nullptr;
+      if (split_component_key(it.key(), type, index)) t = find_component_type(type);
+      if (!t) {
+        ctx.error("names no component type (give \"Type\" or \"Type[n]\")");
+        ctx.component.clear();
+        continue;
+      }
       Component* found = nullptr;
       size_t seen = 0;
       for (const auto& c : target.components())
-        if (c->type_name() == type && seen++ == index) {
+        if (c.get() != &target.transform() && c->type_name() == type && seen++ == index) {
           found = c.get();
           break;
         }
       if (!found) {
         ctx.error("the object has no such component");
+      } else if (!it->is_object()) {
+        ctx.error("expected an object of fields");
       } else {
-        const ComponentType* t = find_component_type(type);
-        if (it->is_object() && it->contains("enabled") && (*it)["enabled"].is_boolean())
-          found->set_enabled((*it)["enabled"].get<bool>());
+        bool enabled = found->enabled();
+        if (auto e = it->find("enabled"); e != it->end()) {
+          ctx.field_stack.push_back("enabled");
+          reflect::read(*e, enabled, ctx);
+          ctx.field_stack.pop_back();
+        }
+        found->set_enabled(enabled);
         t->load(*found, *it, ctx);
       }
       ctx.component.clear();
@@ -302,6 +390,11 @@ class Builder {
 
   World& world_;
   std::vector<std::string>& errors_;
+  int made_ = 0;
+  bool count_reported_ = false;
+  int instance_start_ = -1;  // made_ when the outermost instance began; -1 outside one
+  bool instance_reported_ = false;
+  std::set<std::string> too_deep_reported_;
 };
 
 LoadResult load_document(const json& doc, const std::string& label,
@@ -317,6 +410,7 @@ LoadResult load_document(const json& doc, const std::string& label,
   if (doc.is_object() && doc.contains("objects")) objects = &doc["objects"];
   if (!objects || !objects->is_array()) {
     errors.push_back(label + ": a scene file needs an \"objects\" array");
+    result.read = false;
   } else {
     for (const json& o : *objects) {
       bool active = true;
@@ -345,18 +439,25 @@ LoadResult load_scene_text(const std::string& text, const std::string& label) {
   Parsed p = parse(text, label, errors);
   if (!p.ok) {
     for (const std::string& e : errors) log::error(e);
-    return LoadResult{false, errors, {}};
+    LoadResult r;
+    r.ok = false;
+    r.read = false;
+    r.errors = std::move(errors);
+    return r;
   }
   return load_document(p.doc, label, std::move(errors));
 }
 
 LoadResult load_scene_file(const std::string& path) {
-  bool ok = false;
-  const std::string text = read_file(path, ok);
-  if (!ok) {
-    const std::string e = path + ": the scene file cannot be read";
+  std::string text, why;
+  if (!read_regular_file(path, text, why)) {
+    const std::string e = why + ": the scene file cannot be read";
     log::error(e);
-    return LoadResult{false, {e}, {}};
+    LoadResult r;
+    r.ok = false;
+    r.read = false;
+    r.errors = {e};
+    return r;
   }
   return load_scene_text(text, path);
 }

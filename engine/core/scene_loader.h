@@ -31,7 +31,8 @@ class GameObject;
 class Transform;
 
 struct LoadResult {
-  bool ok = true;
+  bool ok = true;    // no error at all
+  bool read = true;  // the file was read and holds a scene; false: nothing of it loaded
   std::vector<std::string> errors;
   std::vector<GameObject*> roots;
 };

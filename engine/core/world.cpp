@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <unordered_set>
 
+#include "engine/core/asset.h"
+#include "engine/core/detail/scheduler_entries.h"
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
 #include "engine/core/scene_loader.h"
@@ -12,49 +14,8 @@
 
 namespace engine {
 
-namespace detail {
-Clock& clock() {
-  static Clock c;
-  return c;
-}
-}  // namespace detail
-
-struct World::Invoke {
-  Handle<Behaviour> owner;
-  std::string name;
-  double due;
-  float rate;  // seconds between repeats; negative for a single call
-  std::function<void()> call;
-  uint64_t seq;
-  bool cancelled = false;
-};
-
-struct World::RoutineEntry {
-  RoutineId id;
-  Handle<Behaviour> owner;
-  Routine::Handle handle;
-  RoutineId parent = 0;  // the routine awaiting this one
-  int64_t resumed_frame = -1;
-  bool done = false;
-  bool running = false;  // inside resume(): its frame must not be freed yet
-  // Ends the routine; its frame goes now unless it is the one running.
-  void stop() {
-    done = true;
-    if (handle && !running) {
-      handle.destroy();
-      handle = {};
-    }
-  }
-  // A routine that never finished (stopped, or its owner went) is freed here.
-  ~RoutineEntry() {
-    if (handle) handle.destroy();
-  }
-};
-
 namespace {
 World* g_world = nullptr;
-// The routine being resumed, so a co_await on a child routine knows its parent.
-World::RoutineEntry* g_running_routine = nullptr;
 
 void for_subtree(GameObject& o, const std::function<void(GameObject&)>& f) {
   f(o);
@@ -204,8 +165,8 @@ void World::destroy_now(GameObject* object) {
   Handle<GameObject> alive(object);
   destroy_tree(*object);
   if (!alive) return;  // an on_destroy destroyed it first
-  std::unordered_set<GameObject*> doomed;
-  for_subtree(*object, [&](GameObject& o) { doomed.insert(&o); });
+  std::vector<GameObject*> doomed;
+  for_subtree(*object, [&](GameObject& o) { doomed.push_back(&o); });
   if (Transform* p = object->transform_->parent_) {
     auto& siblings = p->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), object->transform_),
@@ -215,10 +176,9 @@ void World::destroy_now(GameObject* object) {
   // Move the doomed objects out first: their destructors must not run while
   // objects_ is being rearranged.
   std::vector<std::unique_ptr<GameObject>> graveyard;
-  auto keep = std::stable_partition(objects_.begin(), objects_.end(),
-                                    [&](const auto& o) { return !doomed.count(o.get()); });
-  std::move(keep, objects_.end(), std::back_inserter(graveyard));
-  objects_.erase(keep, objects_.end());
+  graveyard.reserve(doomed.size());
+  for (GameObject* o : doomed)
+    if (auto owned = objects_.take(o)) graveyard.push_back(std::move(owned));
   for (auto& o : graveyard) o->transform_->children_.clear();
   graveyard.clear();
   structure_changed_ = true;
@@ -336,91 +296,6 @@ void World::late_updates() {
   each_started(behaviours_, [](Behaviour& b) { b.late_update(); });
 }
 
-bool World::resume(RoutineEntry& r) {
-  RoutineEntry* outer = g_running_routine;
-  g_running_routine = &r;
-  // Between frames, the coming frame is the next one.
-  const detail::Clock& c = detail::clock();
-  r.resumed_frame = c.in_frame ? c.frame_count : c.frame_count - 1;
-  r.handle.promise().wait = {};
-  r.running = true;
-  r.handle.resume();
-  r.running = false;
-  g_running_routine = outer;
-  if (r.done) {
-    r.stop();  // it stopped itself while it ran
-    return true;
-  }
-  if (!r.handle.done()) return false;
-  r.done = true;
-  r.handle.destroy();
-  r.handle = {};
-  if (r.parent) {
-    for (auto& p : routines_)
-      if (p->id == r.parent && !p->done && p->owner) {
-        resume(*p);
-        break;
-      }
-  }
-  return true;
-}
-
-void World::run_scheduler() {
-  const detail::Clock& c = detail::clock();
-  // Routines first, in the order they were started; ones started during this
-  // pass wait for the next frame.
-  const size_t n = routines_.size();
-  for (size_t i = 0; i < n; ++i) {
-    RoutineEntry& r = *routines_[i];
-    if (r.done) continue;
-    if (!r.owner) {
-      r.done = true;
-      continue;
-    }
-    if (r.resumed_frame >= c.frame_count) continue;
-    const RoutineWait& w = r.handle.promise().wait;
-    bool due = false;
-    switch (w.kind) {
-      case WaitKind::none:
-      case WaitKind::frame: due = true; break;
-      case WaitKind::game_time: due = c.time >= w.until; break;
-      case WaitKind::real_time: due = c.unscaled_time >= w.until; break;
-      case WaitKind::until: due = !w.condition || w.condition(); break;
-      case WaitKind::child: due = false; break;
-    }
-    if (due) resume(r);
-  }
-  std::erase_if(routines_, [](const auto& r) { return r->done; });
-
-  // Delayed calls that are due, earliest first.
-  std::vector<Invoke*> due;
-  for (auto& inv : invokes_)
-    if (!inv->cancelled && inv->due <= c.time + 1e-9) due.push_back(inv.get());
-  std::sort(due.begin(), due.end(), [](const Invoke* a, const Invoke* b) {
-    return a->due != b->due ? a->due < b->due : a->seq < b->seq;
-  });
-  // Copy the calls out: a call may cancel or add delayed calls.
-  struct Fire {
-    Handle<Behaviour> owner;
-    std::function<void()> call;
-  };
-  std::vector<Fire> fire;
-  for (Invoke* inv : due) {
-    if (!inv->owner) {
-      inv->cancelled = true;
-      continue;
-    }
-    fire.push_back({inv->owner, inv->call});
-    if (inv->rate > 0.0f)
-      inv->due += inv->rate;
-    else
-      inv->cancelled = true;
-  }
-  std::erase_if(invokes_, [](const auto& inv) { return inv->cancelled; });
-  for (auto& f : fire)
-    if (f.owner) f.call();
-}
-
 void World::process_destruction() {
   const double now = detail::clock().time;
   for (size_t i = 0; i < doomed_.size(); ++i) {
@@ -459,78 +334,6 @@ void World::process_destruction() {
   }
 }
 
-// ---------------------------------------------------------------- scheduler
-
-void World::add_invoke(Behaviour& owner, std::string name, float delay, float rate,
-                       std::function<void()> call) {
-  auto inv = std::make_unique<Invoke>();
-  inv->owner = Handle<Behaviour>(&owner);
-  inv->name = std::move(name);
-  inv->due = detail::clock().time + std::max(0.0f, delay);
-  inv->rate = rate;
-  inv->call = std::move(call);
-  inv->seq = next_invoke_seq_++;
-  invokes_.push_back(std::move(inv));
-}
-
-void World::cancel_invokes(const Behaviour& owner, std::string_view name, bool all) {
-  for (auto& inv : invokes_)
-    if (inv->owner == &owner && (all || inv->name == name)) inv->cancelled = true;
-}
-
-bool World::has_invoke(const Behaviour& owner, std::string_view name, bool any) const {
-  for (const auto& inv : invokes_)
-    if (!inv->cancelled && inv->owner == &owner && (any || inv->name == name)) return true;
-  return false;
-}
-
-RoutineId World::start_routine(Behaviour& owner, Routine routine) {
-  if (!routine.valid()) return 0;
-  if (!owner.game_object().active_in_hierarchy()) {
-    log::warning("A routine cannot start on '" + owner.game_object().path() +
-                 "': the object is inactive");
-    return 0;
-  }
-  auto e = std::make_unique<RoutineEntry>();
-  e->id = next_routine_id_++;
-  e->owner = Handle<Behaviour>(&owner);
-  e->handle = routine.release();
-  RoutineEntry& ref = *e;
-  routines_.push_back(std::move(e));
-  const RoutineId id = ref.id;
-  resume(ref);  // `ref` stays valid: entries are heap-allocated
-  return id;
-}
-
-RoutineId World::start_child_routine(Routine::Handle child, uint64_t) {
-  RoutineEntry* parent = g_running_routine;
-  auto e = std::make_unique<RoutineEntry>();
-  e->id = next_routine_id_++;
-  e->owner = parent ? parent->owner : Handle<Behaviour>();
-  e->parent = parent ? parent->id : 0;
-  e->handle = child;
-  RoutineEntry& ref = *e;
-  routines_.push_back(std::move(e));
-  const RoutineId id = ref.id;
-  // The child's first step runs now; the parent is suspended on it meanwhile.
-  if (parent) parent->handle.promise().wait = RoutineWait{WaitKind::child, 0.0, id, {}};
-  RoutineId saved_parent = ref.parent;
-  ref.parent = 0;  // do not resume the parent from inside its own await_suspend
-  const bool finished = resume(ref);
-  if (!finished) ref.parent = saved_parent;
-  return finished ? 0 : id;
-}
-
-void World::stop_routine(const Behaviour& owner, RoutineId id) {
-  for (auto& r : routines_)
-    if (r->owner == &owner && r->id == id) r->stop();
-}
-
-void World::stop_routines(const Behaviour& owner) {
-  for (auto& r : routines_)
-    if (r->owner == &owner) r->stop();
-}
-
 // ---------------------------------------------------------------- scenes
 
 void World::request_load(std::string name) { load_request_ = std::move(name); }
@@ -547,9 +350,16 @@ void World::reset_active_scene(std::string name, int build_index) {
 
 void World::switch_scene(const std::string& name) {
   const std::string file = scenes_dir + "/" + name + ".json";
-  if (!std::filesystem::is_regular_file(file)) {
+  std::error_code ec;
+  if (!Assets::is_safe_path(name)) {
+    log::error("Scene '" + name + "' is refused: its name leaves the scenes folder");
+    last_load_failed = true;
+    return;
+  }
+  if (!std::filesystem::is_regular_file(file, ec)) {
     // Keep playing the current scene rather than dropping into an empty one.
     log::error("Scene '" + name + "' cannot be loaded: no file " + file);
+    last_load_failed = true;
     return;
   }
   if (on_scene_unloading) on_scene_unloading();
@@ -565,7 +375,7 @@ void World::switch_scene(const std::string& name) {
     if (o->scene_ == old) o->scene_ = fresh.get();
   active_scene_ = std::move(fresh);
   level_load_time = detail::clock().time;
-  load_scene_file(file);
+  last_load_failed = !load_scene_file(file).read;
   if (on_scene_loaded) on_scene_loaded();
 }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/detail/clock.h"
+#include "engine/core/detail/object_list.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
@@ -22,7 +24,8 @@ class World {
 
   // --- objects ---
   GameObject* create_object(std::string name, Transform* parent = nullptr, bool active = true);
-  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  // Every object in creation order (iterate it; entries are unique_ptrs).
+  const detail::ObjectList& objects() const { return objects_; }
   // Root objects in creation order (both the active scene's and the survivors').
   std::vector<GameObject*> roots() const;
   // Behaviours in creation order; entries may be null where one was destroyed.
@@ -75,6 +78,8 @@ class World {
   std::string scenes_dir;  // folder of <name>.json scene files
   std::function<void()> on_scene_unloading, on_scene_loaded;
   double level_load_time = 0.0;
+  // The last scene switch found no readable scene (no file, or a file that is not a scene).
+  bool last_load_failed = false;
 
   struct Invoke;
   struct RoutineEntry;
@@ -86,7 +91,7 @@ class World {
   void switch_scene(const std::string& name);
   bool resume(RoutineEntry& r);
 
-  std::vector<std::unique_ptr<GameObject>> objects_;
+  detail::ObjectList objects_;
   std::vector<Behaviour*> behaviours_;
   std::vector<Handle<Component>> pending_start_;
   struct Doomed {
@@ -114,23 +119,5 @@ class World {
 
 // The world of the current runtime (null when none runs).
 World* current_world();
-
-namespace detail {
-// The clock the runtime advances; Time's accessors read it.
-struct Clock {
-  double time = 0.0;
-  double unscaled_time = 0.0;
-  double fixed_time = 0.0;
-  float delta_time = 0.0f;
-  float unscaled_delta_time = 0.0f;
-  float fixed_delta_time = 0.02f;
-  float time_scale = 1.0f;
-  double accumulator = 0.0;
-  int64_t frame_count = 0;
-  bool in_fixed_step = false;
-  bool in_frame = false;  // between the start and the end of step_frame
-};
-Clock& clock();
-}  // namespace detail
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 
@@ -15,11 +16,6 @@ namespace engine {
 namespace {
 
 using nlohmann::json;
-
-int line_at(std::string_view text, size_t byte) {
-  byte = std::min(byte, text.size());
-  return 1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(byte), '\n'));
-}
 
 // The JSON library gives no positions for values, so the lines where the
 // events start are found with a small scan of the text: every value that
@@ -133,15 +129,15 @@ struct EventReader {
       return;
     }
     if (has("time")) {
-      const json& t = j["time"];
-      if (!t.is_number() || t.get<double>() < 0.0 || !std::isfinite(t.get<double>()))
+      double t = 0.0;
+      if (!json_to_double(j["time"], t) || t < 0.0)
         return fail("\"time\" must be a number of seconds, 0 or more");
-      e.time = t.get<double>();
+      e.time = t;
     } else {
-      const json& f = j["frame"];
-      if (!f.is_number_integer() || f.get<int64_t>() < 0)
+      int64_t f = 0;
+      if (!j["frame"].is_number_integer() || !json_to_int64(j["frame"], f) || f < 0)
         return fail("\"frame\" must be a whole number, 0 or more");
-      e.frame = f.get<int64_t>();
+      e.frame = f;
     }
   }
 
@@ -162,10 +158,10 @@ struct EventReader {
 
   void read_hold(InputScriptEvent& e) {
     if (!has("hold")) return;
-    const json& h = j["hold"];
-    if (!h.is_number() || !(h.get<double>() > 0.0))
+    double h = 0.0;
+    if (!json_to_double(j["hold"], h) || !(h > 0.0))
       return fail("\"hold\" must be seconds, more than 0");
-    e.hold = h.get<double>();
+    e.hold = h;
   }
 
   void read_axis(InputScriptEvent& e) {
@@ -176,9 +172,10 @@ struct EventReader {
     if (!has("value")) return fail("an axis event needs a \"value\" (-1 … 1, or null)");
     const json& v = j["value"];
     if (v.is_null()) return;
-    if (!v.is_number() || v.get<double>() < -1.0 || v.get<double>() > 1.0)
+    double x = 0.0;
+    if (!json_to_double(v, x) || x < -1.0 || x > 1.0)
       return fail("\"value\" must be a number from -1 to 1, or null");
-    e.value = v.get<float>();
+    e.value = float(x);
   }
 
   void read_key(InputScriptEvent& e) {
@@ -239,14 +236,11 @@ bool InputScript::parse(std::string_view text, const std::string& label, InputSc
   out = InputScript{};
   out.file_ = label;
   json root;
-  try {
-    root = json::parse(text.begin(), text.end(), nullptr, true, true);
-  } catch (const json::parse_error& e) {
-    std::string what = e.what();
-    // The library's own text repeats the position; keep the part that says what is wrong.
-    if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-    errors.push_back(label + ":" + std::to_string(line_at(text, e.byte > 0 ? e.byte - 1 : 0)) +
-                     ": " + what);
+  std::string error;
+  JsonParseOptions options;
+  options.column = false;
+  if (!parse_json_text(text, label, root, error, options)) {
+    errors.push_back(error);
     return false;
   }
   const json* list = &root;
@@ -279,11 +273,19 @@ bool InputScript::parse(std::string_view text, const std::string& label, InputSc
 // --- playback ---
 
 InputScriptPlayer::InputScriptPlayer(InputScript script) : script_(std::move(script)) {
-  fired_.assign(script_.events().size(), false);
+  // Events in the order they fall due, one list per clock, so that a frame looks only at
+  // the events it fires: a script of a million events costs nothing on the frames between.
+  const auto& events = script_.events();
+  for (size_t i = 0; i < events.size(); ++i) (events[i].time ? by_time_ : by_frame_).push_back(i);
+  std::stable_sort(by_time_.begin(), by_time_.end(),
+                   [&](size_t a, size_t b) { return *events[a].time < *events[b].time; });
+  std::stable_sort(by_frame_.begin(), by_frame_.end(),
+                   [&](size_t a, size_t b) { return *events[a].frame < *events[b].frame; });
 }
 
 bool InputScriptPlayer::finished() const {
-  return follow_ups_.empty() && std::all_of(fired_.begin(), fired_.end(), [](bool f) { return f; });
+  return follow_ups_.empty() && next_by_time_ == by_time_.size() &&
+         next_by_frame_ == by_frame_.size();
 }
 
 std::string InputScriptPlayer::where(int line) const {
@@ -313,13 +315,14 @@ void InputScriptPlayer::step(Input& input, double elapsed, int64_t frame) {
     return true;
   });
   for (const FollowUp& f : ready) run_follow_up(input, f);
-  for (size_t i = 0; i < script_.events().size(); ++i) {
-    if (fired_[i]) continue;
-    const InputScriptEvent& e = script_.events()[i];
-    if (!due(e.time, e.frame)) continue;
-    fired_[i] = true;
-    fire(input, e, elapsed, frame);
-  }
+  const auto& events = script_.events();
+  std::vector<size_t> now;
+  while (next_by_time_ < by_time_.size() && elapsed + 1e-6 >= *events[by_time_[next_by_time_]].time)
+    now.push_back(by_time_[next_by_time_++]);
+  while (next_by_frame_ < by_frame_.size() && frame >= *events[by_frame_[next_by_frame_]].frame)
+    now.push_back(by_frame_[next_by_frame_++]);
+  std::sort(now.begin(), now.end());  // events due together fire in file order
+  for (size_t i : now) fire(input, events[i], elapsed, frame);
 }
 
 void InputScriptPlayer::fire(Input& input, const InputScriptEvent& e, double elapsed,

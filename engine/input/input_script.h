@@ -108,7 +108,8 @@ class InputScriptPlayer {
   };
 
   InputScript script_;
-  std::vector<bool> fired_;
+  std::vector<size_t> by_time_, by_frame_;  // event indices in the order they fall due
+  size_t next_by_time_ = 0, next_by_frame_ = 0;
   std::vector<FollowUp> follow_ups_;
   std::unordered_map<std::string, Held> held_objects_;  // object path → its finger
   int next_pointer_ = 1000;                             // scripted fingers stay clear of real ones

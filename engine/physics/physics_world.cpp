@@ -155,7 +155,8 @@ void PhysicsWorld::add_body(Rigidbody& rb) {
   s.body->setAngularVelocity(to_bt(rb.angular_velocity_));
   s.compound_dirty = s.mass_dirty = s.held_dirty = true;
   s.in_world = false;
-  bodies_.push_back(&rb);
+  s.join_key = ++bodies_joined_;
+  bodies_.insert(&rb, s.join_key);
   impl_->body_epoch++;
 }
 
@@ -196,7 +197,7 @@ void PhysicsWorld::remove_body(Rigidbody& rb) {
     s.compound->removeChildShapeByIndex(s.compound->getNumChildShapes() - 1);
   s.body->setCollisionShape(s.compound.get());  // never a collider's shape, which may go first
   s.compound_dirty = true;
-  erase_item(bodies_, &rb);
+  bodies_.erase(s.join_key);
   impl_->body_epoch++;
 }
 
@@ -207,9 +208,9 @@ void PhysicsWorld::add_collider(Collider& c) {
   s.registered = true;
   s.resolved = false;
   if (PhysicsAccess::is_wheel(c))
-    insert_by_id(wheels_, static_cast<WheelCollider*>(&c));
+    wheels_.insert(static_cast<WheelCollider*>(&c), s.id);
   else
-    insert_by_id(colliders_, &c);
+    colliders_.insert(&c, s.id);
 }
 
 void PhysicsWorld::remove_collider(Collider& c) {
@@ -223,9 +224,9 @@ void PhysicsWorld::remove_collider(Collider& c) {
   if (PhysicsAccess::is_wheel(c)) {
     auto* w = static_cast<WheelCollider*>(&c);
     w->grounded_ = false;
-    erase_item(wheels_, w);
+    wheels_.erase(s.id);
   } else {
-    erase_item(colliders_, &c);
+    colliders_.erase(s.id);
   }
 }
 

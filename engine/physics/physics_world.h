@@ -17,6 +17,7 @@
 
 #include "engine/core/system.h"
 #include "engine/physics/debug_lines.h"
+#include "engine/physics/detail/ordered_list.h"
 #include "engine/physics/raycast_hit.h"
 
 class btConvexShape;
@@ -127,9 +128,10 @@ class PhysicsWorld final : public System {
                    Collider*& collider, Vec3& point, Vec3& normal, float& fraction);
 
   std::unique_ptr<Impl> impl_;
-  std::vector<Rigidbody*> bodies_;      // in the order they joined
-  std::vector<Collider*> colliders_;    // shaped colliders, in the order they joined
-  std::vector<WheelCollider*> wheels_;  // in the order they joined
+  physics_detail::OrderedList<Rigidbody> bodies_;      // in the order they joined
+  physics_detail::OrderedList<Collider> colliders_;    // shaped colliders, by creation
+  physics_detail::OrderedList<WheelCollider> wheels_;  // by creation
+  uint64_t bodies_joined_ = 0;                         // the key of the last body to join
   std::vector<DebugLine> debug_lines_;
 };
 

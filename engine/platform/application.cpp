@@ -1,6 +1,7 @@
 #include "engine/platform/application.h"
 
 #include <SDL.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -38,6 +39,17 @@ void Application::reset() { state() = State{}; }
 
 void Application::quit() {
   if (Runtime* rt = Runtime::current_or_null()) rt->request_quit();
+}
+
+namespace {
+extern "C" void on_quit_signal(int signal) { Runtime::note_quit_signal(signal); }
+}  // namespace
+
+void Application::install_quit_signals() {
+  struct sigaction action {};
+  action.sa_handler = on_quit_signal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 bool Application::open_url(std::string_view url) {

@@ -8,6 +8,10 @@ namespace engine {
 
 struct Application {
   static void quit();
+  // SIGTERM, SIGINT and SIGHUP (a desktop logging out, a terminal closed, a phone
+  // stopping the app) end the run through the normal quit at the next frame, so the
+  // preferences and the progress record are written as on any clean exit.
+  static void install_quit_signals();
   // Opens an https:// address with the desktop's opener; anything else is refused
   // and logged. Headless runs log the address and open nothing.
   static bool open_url(std::string_view url);

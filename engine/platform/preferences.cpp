@@ -3,15 +3,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 
@@ -47,22 +51,35 @@ bool write_all(int fd, const char* data, size_t n) {
 }
 }  // namespace
 
+bool is_replaceable_file(const std::string& path, std::string& error) {
+  std::error_code ec;
+  const fs::file_type type = fs::status(path, ec).type();
+  if (type == fs::file_type::not_found || type == fs::file_type::regular) return true;
+  error = path + " is not a regular file";
+  return false;
+}
+
 bool write_file_atomically(const std::string& path, const std::string& content,
                            std::string& error) {
+  if (!is_replaceable_file(path, error)) return false;
   std::error_code ec;
   const fs::path target(path);
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  const std::string temp = path + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A name of its own for every write: two games sharing one file must never write into
+  // each other's temporary, or one of them renames a half-written file into place.
+  std::string temp = path + ".tmp-XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    error = "cannot create " + temp + ": " + std::strerror(errno);
+    error = "cannot create a temporary file beside " + path + ": " + std::strerror(errno);
     return false;
   }
+  ::fchmod(fd, 0644);
   const bool wrote = write_all(fd, content.data(), content.size());
   const bool synced = wrote && ::fsync(fd) == 0;
+  const int write_errno = errno;
   ::close(fd);
   if (!synced) {
-    error = "cannot write " + temp + ": " + std::strerror(errno);
+    error = "cannot write " + temp + ": " + std::strerror(write_errno);
     ::unlink(temp.c_str());
     return false;
   }
@@ -81,10 +98,11 @@ bool write_file_atomically(const std::string& path, const std::string& content,
 }
 
 std::string set_file_aside(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(path, ec))) return {};  // never a folder
   for (int n = 1; n < 1000; ++n) {
     const std::string aside = path + ".damaged-" + std::to_string(n);
-    std::error_code ec;
-    if (fs::exists(aside, ec)) continue;
+    if (fs::exists(fs::symlink_status(aside, ec))) continue;
     fs::rename(path, aside, ec);
     return ec ? std::string() : aside;
   }
@@ -96,40 +114,53 @@ PreferenceStore::PreferenceStore() : PreferenceStore(runtime_prefs_path()) {}
 PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) { load(); }
 
 PreferenceStore::~PreferenceStore() {
-  if (dirty_) flush();
+  if (dirty_ && usable_) flush();
 }
 
 PreferenceStore& PreferenceStore::get() { return Runtime::current().system<PreferenceStore>(); }
 
 void PreferenceStore::load() {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return;  // first launch
-  std::stringstream text;
-  text << in.rdbuf();
-  in.close();
-  std::string problem;
-  try {
-    const nlohmann::json j = nlohmann::json::parse(text.str());
-    if (!j.is_object()) throw std::runtime_error("the file does not hold a JSON object");
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      if (it->is_number_integer())
-        values_[it.key()] = it->get<int>();
-      else if (it->is_number())
-        values_[it.key()] = it->get<float>();
-      else if (it->is_string())
-        values_[it.key()] = it->get<std::string>();
-      else
-        throw std::runtime_error("key '" + it.key() + "' holds neither a number nor a string");
-    }
+  std::string text, error;
+  bool missing = false;
+  if (!read_regular_file(path_, text, error, &missing)) {
+    if (missing) return;  // first launch
+    // A folder or a device given as the file: leave it exactly as it is.
+    usable_ = false;
+    log::error("Preference file " + path_ + " cannot be used (" + error.substr(path_.size() + 2) +
+               "); preferences are kept for this run only");
     return;
-  } catch (const std::exception& e) {
-    problem = e.what();
   }
-  values_.clear();
+  nlohmann::json j;
+  std::string problem;
+  if (!parse_json_text(text, path_, j, error, {false, 16}))
+    problem = error;
+  else if (!j.is_object())
+    problem = path_ + ": the file does not hold a JSON object";
+  if (problem.empty()) {
+    for (auto it = j.begin(); it != j.end(); ++it) load_value(it.key(), *it);
+    return;
+  }
   const std::string aside = set_file_aside(path_);
   log::warning("Preference file " + path_ + " is damaged (" + problem + "); " +
                (aside.empty() ? "it could not be moved aside" : "kept as " + aside) +
                ", starting with empty preferences");
+}
+
+// One key of the file. A value the store cannot hold is reported and left out; the other
+// keys still load, so one bad value never costs the player the rest.
+void PreferenceStore::load_value(const std::string& key, const nlohmann::json& v) {
+  int i = 0;
+  float f = 0.0f;
+  if (v.is_number_integer() && json_to_int(v, i))
+    values_[key] = i;
+  else if (v.is_number_float() && json_to_float(v, f))
+    values_[key] = f;
+  else if (v.is_string())
+    values_[key] = v.get<std::string>();
+  else
+    log::warning("Preference file " + path_ + ": key '" + key + "' holds " +
+                 (v.is_number() ? "a number out of range" : "neither a number nor a string") +
+                 "; the key is left out");
 }
 
 bool PreferenceStore::has_key(std::string_view key) const {
@@ -157,17 +188,32 @@ std::string PreferenceStore::get_string(std::string_view key, std::string_view f
   return std::string(fallback);
 }
 
-void PreferenceStore::set_int(std::string_view key, int value) {
+bool PreferenceStore::refuse(std::string_view key, const std::string& why) {
+  log::error("Preference '" + std::string(is_valid_utf8(key) ? key : "(not UTF-8)") +
+             "' not set: " + why);
+  return false;
+}
+
+bool PreferenceStore::set_int(std::string_view key, int value) {
+  if (!is_valid_utf8(key)) return refuse(key, "the key is not UTF-8 text");
   values_[std::string(key)] = value;
   dirty_ = true;
+  return true;
 }
-void PreferenceStore::set_float(std::string_view key, float value) {
+bool PreferenceStore::set_float(std::string_view key, float value) {
+  if (!is_valid_utf8(key)) return refuse(key, "the key is not UTF-8 text");
+  // The file is JSON, which has no infinity and no NaN: they would come back as nothing.
+  if (!std::isfinite(value)) return refuse(key, "the value is not a finite number");
   values_[std::string(key)] = value;
   dirty_ = true;
+  return true;
 }
-void PreferenceStore::set_string(std::string_view key, std::string_view value) {
+bool PreferenceStore::set_string(std::string_view key, std::string_view value) {
+  if (!is_valid_utf8(key)) return refuse(key, "the key is not UTF-8 text");
+  if (!is_valid_utf8(value)) return refuse(key, "the value is not UTF-8 text");
   values_[std::string(key)] = std::string(value);
   dirty_ = true;
+  return true;
 }
 void PreferenceStore::delete_key(std::string_view key) {
   if (auto it = values_.find(key); it != values_.end()) {
@@ -182,23 +228,33 @@ void PreferenceStore::delete_all() {
 
 std::string PreferenceStore::dump_json() const {
   nlohmann::json j = nlohmann::json::object();
-  for (const auto& [k, v] : values_) std::visit([&](const auto& x) { j[k] = x; }, v);
-  return j.dump(2) + "\n";
+  for (const auto& entry : values_) {
+    const std::string& key = entry.first;
+    std::visit([&j, &key](const auto& x) { j[key] = x; }, entry.second);
+  }
+  return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+void PreferenceStore::end_frame() {
+  if (!dirty_ || !usable_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (wrote_once_ && now - last_write_ < kMinTimeBetweenWrites) return;
+  flush();
 }
 
 bool PreferenceStore::flush() {
+  if (!usable_) return false;
   const std::string content = dump_json();
-  if (fault_ == FaultPoint::after_partial_temp) {
-    // Stand-in for a crash while the temporary file is half written.
-    std::ofstream(path_ + ".tmp", std::ios::binary) << content.substr(0, content.size() / 2);
-    std::_Exit(3);
-  }
-  if (fault_ == FaultPoint::before_rename) {
-    std::string error;
-    std::ofstream(path_ + ".tmp", std::ios::binary) << content;
+  if (fault_ != FaultPoint::none) {
+    // Stand-in for a crash while the temporary file is written, or just before it is renamed.
+    const bool half = fault_ == FaultPoint::after_partial_temp;
+    std::ofstream(path_ + ".tmp-crashed", std::ios::binary)
+        << (half ? content.substr(0, content.size() / 2) : content);
     std::_Exit(3);
   }
   std::string error;
+  last_write_ = std::chrono::steady_clock::now();
+  wrote_once_ = true;
   if (!write_file_atomically(path_, content, error)) {
     log::error("Preferences not saved: " + error);
     return false;

@@ -1,14 +1,20 @@
 #pragma once
 // The key-value preference store: ints, floats and strings by key, kept in one
 // JSON file ($XDG_DATA_HOME/stuntbike/prefs.json, or the path the runtime is
-// given). flush() and a clean exit replace the file atomically (write a
-// temporary, sync, rename), so a crash leaves the old or the new file, never a
-// broken one. A damaged file is moved aside, reported once, and the store
-// starts empty.
+// given). Changed keys are written at the end of the frame they changed in, at
+// most a few times a second, and at exit; every write replaces the file
+// atomically (a temporary of its own, sync, rename), so a crash leaves the old
+// or the new file, never a broken one. A damaged file is moved aside, reported
+// once, and the store starts empty; a single bad value is reported and left
+// out. Only a regular file is ever read, set aside or replaced: a folder given
+// as the file is left alone and the store keeps its values for the run only.
+#include <chrono>
 #include <map>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/system.h"
 
@@ -28,13 +34,22 @@ class PreferenceStore : public System {
   int get_int(std::string_view key, int fallback = 0) const;
   float get_float(std::string_view key, float fallback = 0.0f) const;
   std::string get_string(std::string_view key, std::string_view fallback = {}) const;
-  void set_int(std::string_view key, int value);
-  void set_float(std::string_view key, float value);
-  void set_string(std::string_view key, std::string_view value);
+  // A value the file could not give back as it was set (a float that is not
+  // finite, text or a key that is not UTF-8) is refused here, logged, and the
+  // key keeps its old value: false.
+  bool set_int(std::string_view key, int value);
+  bool set_float(std::string_view key, float value);
+  bool set_string(std::string_view key, std::string_view value);
   void delete_key(std::string_view key);
   void delete_all();
   // Writes the file now; false (and a logged error) when it cannot be written.
   bool flush();
+  // Whether changes wait to be written.
+  bool dirty() const { return dirty_; }
+  // The end of a frame: changed keys are written unless a write happened
+  // less than kMinTimeBetweenWrites ago (then on a later frame).
+  void end_frame() override;
+  static constexpr std::chrono::milliseconds kMinTimeBetweenWrites{250};
 
   // Every key and value as a JSON object's text (for reports and debugging).
   std::string dump_json() const;
@@ -50,10 +65,15 @@ class PreferenceStore : public System {
 
  private:
   void load();
+  void load_value(const std::string& key, const nlohmann::json& v);
+  bool refuse(std::string_view key, const std::string& why);
   using Value = std::variant<int, float, std::string>;
   std::string path_;
   std::map<std::string, Value, std::less<>> values_;
   bool dirty_ = false;
+  bool usable_ = true;  // false: the path is not a regular file; nothing is read or written
+  bool wrote_once_ = false;
+  std::chrono::steady_clock::time_point last_write_{};
   FaultPoint fault_ = FaultPoint::none;
 };
 

@@ -6,6 +6,7 @@
 
 #include <stb_image.h>
 
+#include "engine/core/asset.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 
@@ -13,12 +14,7 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-bool Resources::is_safe_path(const std::string& path) {
-  if (path.empty() || path[0] == '/' || path.find('\\') != std::string::npos) return false;
-  for (const auto& part : fs::path(path))
-    if (part == "..") return false;
-  return true;
-}
+bool Resources::is_safe_path(const std::string& path) { return Assets::is_safe_path(path); }
 
 std::optional<std::string> Resources::locate(const std::string& path) {
   if (!is_safe_path(path)) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/core/asset.h"
 #include "engine/core/runtime.h"
 #include "engine/render/detail/gpu_context.h"
 
@@ -35,7 +36,11 @@ void Texture::set_image(Image image) {
 
 std::shared_ptr<Texture> Texture::load(const std::string& name, std::string& error) {
   namespace fs = std::filesystem;
-  fs::path base = fs::path(name).is_absolute() ? fs::path(name) : fs::path(assets_folder()) / name;
+  if (!Assets::is_safe_path(name)) {
+    error = "picture path '" + name + "' is refused: it leaves the assets folder";
+    return nullptr;
+  }
+  const fs::path base = fs::path(assets_folder()) / name;
   std::error_code ec;
   for (const char* extension : kPictureExtensions) {
     fs::path candidate = base;

@@ -2,16 +2,15 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <limits>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/preferences.h"
@@ -50,8 +49,8 @@ struct Reader {
     if (it == in.end()) return;  // written by an older game: keep the default
     if (!it->is_number_integer())
       throw std::runtime_error(std::string("\"") + name + "\" is not a whole number");
-    const auto x = it->get<int64_t>();
-    if (x < std::numeric_limits<int32_t>::min() || x > std::numeric_limits<int32_t>::max())
+    int x = 0;
+    if (!engine::json_to_int(*it, x))
       throw std::runtime_error(std::string("\"") + name + "\" is out of range");
     v = int32_t(x);
   }
@@ -187,30 +186,47 @@ void data_utility::save_data() {
   last_saved_ = content;
 }
 
+bool data_utility::read_player_data(std::string_view text, const std::string& label, playerData& d,
+                                    std::string& error) {
+  nlohmann::json j;
+  if (!engine::parse_json_text(text, label, j, error, {false, 16})) return false;
+  if (!j.is_object()) {
+    error = label + ": the file does not hold a JSON object";
+    return false;
+  }
+  playerData read = d;
+  try {
+    Reader r{j};
+    read.fields(r);
+  } catch (const std::exception& e) {
+    error = label + ": " + e.what();
+    return false;
+  }
+  d = read;
+  return true;
+}
+
 void data_utility::load_file() {
   if (save_failed_) return;
   const std::string path = player_data_path();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
-  std::stringstream text;
-  text << in.rdbuf();
-  in.close();
+  std::string text, error;
+  bool missing = false;
+  if (!engine::read_regular_file(path, text, error, &missing)) {
+    if (!missing)
+      engine::log::error("Player data file " + error + "; the progress record keeps its values");
+    return;
+  }
   playerData d = to_player_data();
-  try {
-    const nlohmann::json j = nlohmann::json::parse(text.str());
-    if (!j.is_object()) throw std::runtime_error("the file does not hold a JSON object");
-    Reader r{j};
-    d.fields(r);
-  } catch (const std::exception& e) {
+  if (!read_player_data(text, path, d, error)) {
     const std::string aside = engine::set_file_aside(path);
-    engine::log::warning("Player data file " + path + " is damaged (" + e.what() + "); " +
+    engine::log::warning("Player data file " + path + " is damaged (" + error + "); " +
                          (aside.empty() ? "it could not be moved aside" : "kept as " + aside) +
                          ", the progress record starts from its defaults");
     last_saved_.clear();
     return;
   }
   apply(d);
-  last_saved_ = text.str();
+  last_saved_ = text;
 }
 
 }  // namespace game

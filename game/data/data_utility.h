@@ -62,6 +62,12 @@ class data_utility : public engine::Behaviour {
   // has failed, the file is older than the record and is not read.
   void load_file();
 
+  // Reads a progress file's text into `d` (fields absent from the file keep their values).
+  // A field that is not a whole number in range makes the whole file damaged: false, `d`
+  // unchanged and `error` naming `label` and the field.
+  static bool read_player_data(std::string_view text, const std::string& label, playerData& d,
+                               std::string& error);
+
   playerData to_player_data() const;
   void apply(const playerData& d);
 

@@ -7,6 +7,8 @@
 #include "game/frontend/load_level.h"
 #include "game/frontend/menu_manager.h"
 #include "game/frontend/menu_panel.h"
+#include "engine/ui/button.h"
+#include "game/frontend/change_motorbike.h"
 #include "game/frontend/store_manager.h"
 
 namespace game {
@@ -22,6 +24,7 @@ void register_frontend_components() {
     engine::register_component<menuPanel>("menuPanel");
     engine::register_component<animate_btn>("animate_btn");
     engine::register_component<Quit>("Quit");
+    engine::register_component<ChangeMotorbike>("ChangeMotorbike");
     return true;
   }();
   (void)once;

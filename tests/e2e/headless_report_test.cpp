@@ -1,5 +1,10 @@
 // The executable's headless run and its report, end to end.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
@@ -44,6 +49,78 @@ TEST(HeadlessRun, BadOptionsAreRefusedWithAReason) {
   EXPECT_FALSE(app::parse_options({"--video-outcome", "maybe"}, error));
   EXPECT_FALSE(app::parse_options({"--warp"}, error));
   EXPECT_EQ(error, "unknown option --warp");
+  // "nan" compares false with every bound, so it must be refused before any range check.
+  for (const char* bad : {"nan", "inf", "-inf", "0", "2"})
+    EXPECT_FALSE(app::parse_options({"--dt", bad}, error)) << bad;
+  for (const char* bad : {"nan", "inf", "-1"})
+    EXPECT_FALSE(app::parse_options({"--video-seconds", bad}, error)) << bad;
+}
+
+// A run asked for a scene it cannot play stops with a non-zero status, not an empty scene.
+TEST(HeadlessRun, AStartSceneThatCannotLoadFailsTheRun) {
+  TempDir dir;
+  testing_support::write_text(dir.file("assets/scenes/broken.json"), "{\"objects\": [");
+  const std::vector<std::vector<std::string>> runs = {
+      {"--scene", "no_such_scene"},
+      {"--assets", dir.file("no_such_folder")},
+      {"--assets", dir.file("assets"), "--scene", "broken"},
+      {"--scene", "../scenes/sample"},
+  };
+  for (std::vector<std::string> args : runs) {
+    for (const char* a : {"--headless", "--frames", "5", "--prefs"}) args.emplace_back(a);
+    args.push_back(dir.file("prefs.json"));
+    std::string error;
+    auto options = app::parse_options(args, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(app::run_game(*options), 1) << args[1];
+  }
+}
+
+// Preference bytes that are not UTF-8 reach the log in the damage report; the run's report
+// must still be written (it used to throw while printing them).
+TEST(HeadlessRun, ReportHoldsLogLinesQuotingBytesThatAreNotText) {
+  TempDir dir;
+  testing_support::write_text(dir.file("prefs.json"), "{\"lang\": \"\xff\xfe\", ");
+  std::string error;
+  auto options = app::parse_options({"--headless", "--scene", "sample", "--frames", "3", "--report",
+                                     dir.file("r.json"), "--prefs", dir.file("prefs.json")},
+                                    error);
+  ASSERT_TRUE(options) << error;
+  ASSERT_EQ(app::run_game(*options), 0);
+  const auto r = nlohmann::json::parse(read_text(dir.file("r.json")));
+  bool reported = false;
+  for (const auto& line : r["log"])
+    reported |= line["text"].get<std::string>().find("is damaged") != std::string::npos;
+  EXPECT_TRUE(reported);
+  EXPECT_EQ(read_text(dir.file("prefs.json.damaged-1")), "{\"lang\": \"\xff\xfe\", ");
+}
+
+// A desktop logging out sends SIGTERM: the run ends through the normal quit, its report is
+// written and the exit status is 0.
+TEST(HeadlessRun, TerminationSignalEndsTheRunCleanly) {
+  TempDir dir;
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::string error;
+    auto options =
+        app::parse_options({"--headless", "--scene", "sample", "--frames", "100000000", "--report",
+                            dir.file("r.json"), "--prefs", dir.file("prefs.json")},
+                           error);
+    _exit(options ? app::run_game(*options) : 9);
+  }
+  // Wait until the run is under way (its first frames write the preference file).
+  for (int i = 0; i < 500 && !std::filesystem::exists(dir.file("prefs.json")); ++i) usleep(10000);
+  usleep(50000);
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const auto r = nlohmann::json::parse(read_text(dir.file("r.json")));
+  bool noted = false;
+  for (const auto& line : r["log"]) noted |= line["text"] == "Quitting on signal Terminated";
+  EXPECT_TRUE(noted);
 }
 
 }  // namespace

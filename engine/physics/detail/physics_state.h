@@ -90,6 +90,7 @@ struct ColliderState {
 struct BodyState {
   uint64_t id = 0;
   bool registered = false;
+  uint64_t join_key = 0;  // its place in the world's list of bodies
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
   bool in_world = false;
@@ -177,13 +178,14 @@ namespace physics_detail {
 inline BodyState& body_state(Rigidbody& rb) { return PhysicsAccess::body(rb); }
 inline ColliderState& collider_state(Collider& c) { return PhysicsAccess::collider(c); }
 
-// Lists of colliders are kept in creation order, so that every walk over them
-// (and every contact event) comes in the same order on every run.
+// A body's own lists of colliders are kept in creation order, so that its compound shape
+// is built the same way on every run. Colliders mostly join newest last.
 template <class T>
 void insert_by_id(std::vector<T*>& list, T* item) {
   const uint64_t id = collider_state(*item).id;
-  auto it =
-      std::find_if(list.begin(), list.end(), [&](T* x) { return collider_state(*x).id > id; });
+  if (list.empty() || collider_state(*list.back()).id < id) return list.push_back(item);
+  auto it = std::lower_bound(list.begin(), list.end(), id,
+                             [](T* x, uint64_t key) { return collider_state(*x).id < key; });
   list.insert(it, item);
 }
 template <class T>

@@ -175,6 +175,11 @@ TEST_F(WindowedRenderTest, ScreenshotHoldsTheInterfaceDrawnOverTheWorld) {
 }
 
 TEST_F(WindowedRenderTest, PictureLoadedByPathColoursTheMesh) {
+  // Pictures are named from the assets folder; this test's folder stands in for it.
+  engine::RuntimeOptions options = base_options();
+  options.assets_dir = temp.path().string();
+  start(options);
+  render().attach_window(*window);
   engine::Image blue;
   blue.width = blue.height = 2;
   blue.rgba = {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
@@ -182,11 +187,16 @@ TEST_F(WindowedRenderTest, PictureLoadedByPathColoursTheMesh) {
 
   std::string error;
   // The extension may be left off, as resource paths do.
-  auto picture = engine::Assets::load<engine::Texture>(temp.file("pictures/sign"), &error);
+  auto picture = engine::Assets::load<engine::Texture>("pictures/sign", &error);
   ASSERT_NE(picture, nullptr) << error;
   EXPECT_EQ(picture->width(), 2);
-  EXPECT_EQ(engine::Assets::load<engine::Texture>(temp.file("pictures/none"), &error), nullptr);
+  EXPECT_EQ(engine::Assets::load<engine::Texture>("pictures/none", &error), nullptr);
   EXPECT_NE(error.find("pictures/none"), std::string::npos) << error;
+  // A path from data never reaches outside the assets folder.
+  for (const std::string& outside : {temp.file("pictures/sign"), std::string("../pictures/sign")}) {
+    EXPECT_EQ(engine::Assets::load<engine::Texture>(outside, &error), nullptr) << outside;
+    EXPECT_NE(error.find("refused"), std::string::npos) << error;
+  }
 
   add_camera({0.0f, 0.0f, 0.0f});
   add_sun({30.0f, 0.0f, 0.0f}, false);

@@ -147,9 +147,11 @@ TEST_F(ProgressRecord, SecondRecordInALaterSceneLeavesTheLiveOneAlone) {
 
 TEST_F(ProgressRecord, DamagedPlayerDataFileIsSetAsideAndTheRecordStartsFromDefaults) {
   const char* damaged[] = {
-      "{\"t_C\": 900, \"bC_U\"",  // cut short by a crash of an older writer
-      "[1, 2, 3]",                // not a record
-      "{\"t_C\": \"lots\"}",      // a field of the wrong kind
+      "{\"t_C\": 900, \"bC_U\"",          // cut short by a crash of an older writer
+      "[1, 2, 3]",                        // not a record
+      "{\"t_C\": \"lots\"}",              // a field of the wrong kind
+      "{\"t_C\": 18446744073709551615}",  // 2^64 - 1: no cash count, not -1
+      "{\"t_C\": 1e400}",                 // past any number
   };
   for (const char* text : damaged) {
     SCOPED_TRACE(text);

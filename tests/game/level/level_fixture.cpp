@@ -7,6 +7,7 @@
 #include "engine/platform/host_activity.h"
 #include "engine/ui/ui_system.h"
 #include "game/data/register.h"
+#include "game/frontend/register.h"
 #include "game/frontend/store_manager.h"
 #include "game/host/constant.h"
 #include "game/host/desktop_host.h"
@@ -28,6 +29,7 @@ void LevelTest::SetUp() {
   game::register_language_components();
   game::register_riding_components();
   game::register_level_components();
+  game::register_frontend_components();  // the bike offer in the rig's dialogues
   runtime->system<engine::ui::UiSystem>().set_headless_screen_size(1280, 720);
 }
 

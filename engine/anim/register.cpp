@@ -1,0 +1,16 @@
+#include "engine/anim/register.h"
+
+#include "engine/anim/animation.h"
+#include "engine/core/reflect_impl.h"
+
+namespace engine {
+
+void register_anim_components() {
+  static const bool registered = [] {
+    register_component<Animation>("Animation");
+    return true;
+  }();
+  (void)registered;
+}
+
+}  // namespace engine
