@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/anim/animation.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
@@ -12,11 +13,6 @@
 #include "game/language/localization_manager.h"
 #include "game/level/game_manager.h"
 #include "game/sound/play_sound.h"
-
-#if __has_include("engine/anim/animation.h")
-#include "engine/anim/animation.h"
-#define STUNTBIKE_MENU_CLIPS 1
-#endif
 
 namespace game {
 
@@ -37,7 +33,6 @@ void save_record() {
 }  // namespace
 
 void Menu_Manager::play_clip(engine::GameObject* panel, std::string_view clip, bool forward) {
-#ifdef STUNTBIKE_MENU_CLIPS
   auto* player = panel ? panel->get_component<engine::Animation>() : nullptr;
   if (!player) return;
   engine::AnimationState* state = player->state(clip);
@@ -48,23 +43,12 @@ void Menu_Manager::play_clip(engine::GameObject* panel, std::string_view clip, b
   state->speed = forward ? 1.0f : -1.0f;
   state->time = forward ? 0.0f : state->length;
   player->play(clip);
-#else
-  (void)panel;
-  (void)clip;
-  (void)forward;
-#endif
 }
 
 float Menu_Manager::clip_length(const engine::GameObject* panel, std::string_view clip) {
-#ifdef STUNTBIKE_MENU_CLIPS
   const auto* player = panel ? panel->get_component<engine::Animation>() : nullptr;
   const engine::AnimationState* state = player ? player->state(clip) : nullptr;
   return state ? state->length : 0.0f;
-#else
-  (void)panel;
-  (void)clip;
-  return 0.0f;
-#endif
 }
 
 void Menu_Manager::start() {
