@@ -27,6 +27,7 @@
 #include "game/diagnostics/capture_screenshot.h"
 #include "game/diagnostics/fps.h"
 #include "game/host/desktop_host.h"
+#include "game/data/graphics_quality.h"
 #include "game/host/health.h"
 #include "game/language/localization_manager.h"
 #include "game/register.h"
@@ -175,6 +176,7 @@ int run_game(const Options& options) {
   ro.prefs_path = options.prefs_path;
   engine::Runtime runtime(ro);
   make_systems(runtime, window.get());
+  game::apply_saved_quality();
   if (!options.input_file.empty() && !engine::Input::play_script_file(options.input_file))
     engine::log::error("The input script " + options.input_file +
                        " has errors; playing what it could read");

@@ -4,6 +4,8 @@
 //                       world) of a bike circling the dirt pad at full throttle with its dust
 //                       and sounds running; `allocs_per_step` counts heap allocations after a
 //                       warm-up of 5 s, which must stay 0.
+//   BM_SteadyRideFrame  one whole frame of the same ride; `allocs_per_frame` counts its heap
+//                       allocations, which must stay 0.
 //   BM_ScriptedRide60s  a whole 60 s ride of 3600 frames with scripted controls (launch, turns,
 //                       boost, braking, the large kicker); `x_realtime` is 60 s over the time
 //                       it took.
@@ -111,6 +113,37 @@ void BM_BikePhysicsStep(benchmark::State& state) {
   state.counters["y"] = course.bike->transform().position().y;
 }
 BENCHMARK(BM_BikePhysicsStep);
+
+// A whole frame of a steady ride (input, every behaviour, physics, effects, sound, interface),
+// headless; `allocs_per_frame` counts heap allocations after a warm-up of 5 s.
+void BM_SteadyRideFrame(benchmark::State& state) {
+  Course course;
+  if (!course.bike) {
+    state.SkipWithError("the test course has no bike");
+    return;
+  }
+  course.place({-45.0f, 0.9f, 40.0f});
+  engine::Input::set_axis_override("Vertical", 1.0f);
+  engine::Input::set_axis_override("Horizontal", 0.4f);
+  course.runtime->run_frames(300);
+  long frames = 0;
+  allocations = 0;
+  counting = true;
+  for (auto _ : state) {
+    course.runtime->step_frame();
+    if (++frames % 750 == 0) {
+      state.PauseTiming();
+      counting = false;
+      course.place({-45.0f, 0.9f, 40.0f});
+      course.runtime->run_frames(60);
+      counting = true;
+      state.ResumeTiming();
+    }
+  }
+  counting = false;
+  state.counters["allocs_per_frame"] = double(allocations.load()) / double(frames);
+}
+BENCHMARK(BM_SteadyRideFrame);
 
 void BM_ScriptedRide60s(benchmark::State& state) {
   double seconds = 0.0;

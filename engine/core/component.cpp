@@ -1,5 +1,10 @@
 #include "engine/core/component.h"
 
+#include <memory>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+
 #include "engine/core/game_object.h"
 #include "engine/core/reflect.h"
 #include "engine/core/world.h"
@@ -9,6 +14,18 @@ namespace engine {
 namespace {
 const std::string kNoTypeName;
 }
+
+namespace detail {
+ComponentClass& component_class_of(const Component& c) {
+  if (c.class_) return *c.class_;
+  // One record per concrete class for the whole run (never freed: classes do not go away).
+  static std::unordered_map<std::type_index, std::unique_ptr<ComponentClass>> classes;
+  auto& slot = classes[std::type_index(typeid(c))];
+  if (!slot) slot = std::make_unique<ComponentClass>();
+  c.class_ = slot.get();
+  return *slot;
+}
+}  // namespace detail
 
 Transform& Component::transform() const { return game_object_->transform(); }
 const std::string& Component::name() const { return game_object_->name(); }

@@ -8,7 +8,10 @@
 
 namespace engine {
 
-void Transform::set_local_rotation(Quat q) { local_rotation_ = glm::normalize(q); }
+void Transform::set_local_rotation(Quat q) {
+  local_rotation_ = glm::normalize(q);
+  ++changes_;
+}
 
 Vec3 Transform::position() const {
   return parent_ ? parent_->transform_point(local_position_) : local_position_;
@@ -16,6 +19,7 @@ Vec3 Transform::position() const {
 
 void Transform::set_position(Vec3 p) {
   local_position_ = parent_ ? parent_->inverse_transform_point(p) : p;
+  ++changes_;
 }
 
 Quat Transform::rotation() const {
@@ -24,6 +28,7 @@ Quat Transform::rotation() const {
 
 void Transform::set_rotation(Quat q) {
   local_rotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+  ++changes_;
 }
 
 void Transform::set_position_and_rotation(Vec3 p, Quat q) {
@@ -105,6 +110,7 @@ void Transform::set_parent(Transform* parent, bool world_position_stays) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
   parent_ = parent;
+  ++changes_;
   if (parent_) {
     parent_->children_.push_back(this);
     game_object().scene_ = parent_->game_object().scene_;

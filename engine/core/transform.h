@@ -15,11 +15,17 @@ enum class Space { world, self };
 class Transform final : public Component {
  public:
   Vec3 local_position() const { return local_position_; }
-  void set_local_position(Vec3 p) { local_position_ = p; }
+  void set_local_position(Vec3 p) {
+    local_position_ = p;
+    ++changes_;
+  }
   Quat local_rotation() const { return local_rotation_; }
   void set_local_rotation(Quat q);
   Vec3 local_scale() const { return local_scale_; }
-  void set_local_scale(Vec3 s) { local_scale_ = s; }
+  void set_local_scale(Vec3 s) {
+    local_scale_ = s;
+    ++changes_;
+  }
   Vec3 local_euler_angles() const { return to_euler(local_rotation_); }  // 0 … 360
   void set_local_euler_angles(Vec3 degrees) { set_local_rotation(euler(degrees)); }
 
@@ -62,6 +68,16 @@ class Transform final : public Component {
   int sibling_index() const;
   void set_sibling_index(int index);
 
+  // Grows whenever this transform or one above it is moved, turned, scaled or
+  // reparented: an unchanged count means an unchanged world pose (for the same
+  // chain of parents), so readers that cache world values (scenery colliders)
+  // can skip recomputing them.
+  uint64_t change_count() const {
+    uint64_t n = 0;
+    for (const Transform* t = this; t; t = t->parent_) n += t->changes_;
+    return n;
+  }
+
  private:
   friend class GameObject;
   friend class World;
@@ -70,6 +86,7 @@ class Transform final : public Component {
   Vec3 local_scale_{1.0f};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  uint64_t changes_ = 0;  // see change_count
 };
 
 }  // namespace engine

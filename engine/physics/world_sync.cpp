@@ -224,6 +224,8 @@ void PhysicsWorld::sync_collider(Collider& c) {
   ColliderState& s = collider_state(c);
   const bool wheel = PhysicsAccess::is_wheel(c);
   const uint64_t sig = chain_signature(c, impl_->body_epoch);
+  const uint64_t stamp = c.transform().change_count();
+  const bool unmoved = s.resolved && sig == s.chain_signature && stamp == s.pose_stamp;
   if (!s.resolved || sig != s.chain_signature ||
       (!wheel && c.is_trigger != s.attached_as_trigger)) {
     Rigidbody* rb = find_body(c);
@@ -236,7 +238,8 @@ void PhysicsWorld::sync_collider(Collider& c) {
   }
 
   ShapeDesc desc;
-  const Vec3 scale = glm::abs(c.transform().lossy_scale());
+  if (!unmoved) s.scale = glm::abs(c.transform().lossy_scale());
+  const Vec3 scale = s.scale;
   PhysicsAccess::describe(c, desc, scale);
   if (!(desc == s.built)) {
     build_shape(c, desc);
@@ -262,8 +265,16 @@ void PhysicsWorld::sync_collider(Collider& c) {
   if (wheel) return;
   if (!s.object) {
     make_own_object(c);
+    s.pose_stamp = ~uint64_t(0);
     return;
   }
+  if (unmoved && c.center == s.posed_center) {
+    s.object->setFriction(c.friction);
+    s.object->setRestitution(c.bounciness);
+    return;
+  }
+  s.pose_stamp = stamp;
+  s.posed_center = c.center;
   const Pose world{c.transform().transform_point(c.center), c.transform().rotation()};
   if (!(world == s.world)) {
     wake_touching(c);

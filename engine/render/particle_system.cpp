@@ -56,7 +56,8 @@ void ParticleSystem::emit(int count) {
 }
 
 void ParticleSystem::spawn_one() {
-  if (int(particles_.size()) >= std::max(0, max_particles)) return;
+  const int cap = int(std::ceil(float(std::max(0, max_particles)) * share_));
+  if (int(particles_.size()) >= cap) return;
   // A direction within the cone around +z, spread evenly over its cap.
   float cos_max = std::cos(clamp(cone_angle, 0.0f, 180.0f) * kDeg2Rad);
   float cos_t = 1.0f - random01() * (1.0f - cos_max);
@@ -85,7 +86,8 @@ void ParticleSystem::spawn_one() {
   particles_.push_back(p);
 }
 
-void ParticleSystem::simulate(float dt) {
+void ParticleSystem::simulate(float dt, float share) {
+  share_ = clamp01(share);
   if (dt <= 0.0f) return;
   dt = std::min(dt, kMaxStep);
 
@@ -103,7 +105,7 @@ void ParticleSystem::simulate(float dt) {
   if (!playing_) return;
   cycle_time_ += dt;
   if (emission_enabled && rate_over_time > 0.0f) {
-    emit_carry_ += rate_over_time * dt;
+    emit_carry_ += rate_over_time * share_ * dt;
     int n = int(emit_carry_);
     emit_carry_ -= float(n);
     emit(n);
@@ -111,7 +113,8 @@ void ParticleSystem::simulate(float dt) {
   if (cycle_time_ >= duration) {
     if (looping) {
       cycle_time_ = std::fmod(cycle_time_, std::max(duration, 1e-3f));
-      if (emission_enabled && burst_count > 0) emit(burst_count);
+      if (emission_enabled && burst_count > 0)
+        emit(std::max(1, int(std::lround(float(burst_count) * share_))));
     } else {
       playing_ = false;
     }

@@ -85,8 +85,10 @@ class ParticleSystem : public Component {
   int particle_count() const { return int(particles_.size()); }
   const std::vector<Particle>& particles() const { return particles_; }
 
-  // Advances by dt seconds: ages, moves and emits. The render system calls it.
-  void simulate(float dt);
+  // Advances by dt seconds: ages, moves and emits. The render system calls it,
+  // with the quality level's share of the rate, bursts and cap to make (all
+  // of them when nothing is drawn, so a headless run is the same at every level).
+  void simulate(float dt, float share = 1.0f);
 
   // A live particle's world position and its current size and colour.
   Vec3 world_position(const Particle& p) const;
@@ -107,6 +109,7 @@ class ParticleSystem : public Component {
   bool playing_ = false;
   float cycle_time_ = 0.0f;  // seconds into the current cycle
   float emit_carry_ = 0.0f;  // fraction of a particle owed to the next frame
+  float share_ = 1.0f;       // of the particles asked for, the share made (quality level)
   std::mt19937 rng_{1};
   bool seeded_ = false;
 };

@@ -1,24 +1,44 @@
 #pragma once
-// What each graphics quality level 0 … 5 draws. Low levels are for slow
-// devices (and the software renderer): a smaller picture scaled up, no
-// shadows; shadows start at level 2; anti-aliasing at level 3.
+// What each graphics quality level 0 … 5 draws. Every step up buys a better
+// picture with more pixels shaded or more work per pixel, so that a slow
+// device (or the software renderer on two cores) has a level that holds 60
+// frames a second:
+//
+//   level  picture  shadows                 multisampling  lights  particles  sight   fog
+//   0      50 %     none                    none           1       25 %       150 m   per vertex
+//   1      60 %     none                    none           2       50 %       250 m   per vertex
+//   2      67 %     512², one lookup, 30 m  none           4       75 %       400 m   per pixel
+//   3      100 %    1024², 4 lookups, 40 m  none           8       100 %      600 m   per pixel
+//   4      100 %    2048², 4 lookups, 50 m  2×             8       100 %      800 m   per pixel
+//   5      100 %    2048², 9 lookups, 70 m  4×             8       100 %      camera  per pixel
+//
+// The picture is drawn at its share of the window's pixels and stretched to
+// the window with one filtered copy. "Sight" caps how far the camera sees;
+// where the scene has fog, it closes in so that it is thick at that distance
+// and nothing pops out of clear air.
 namespace engine {
 
 struct QualityLevel {
   const char* name;
-  float resolution_scale;  // share of the window's pixels the world is drawn at
+  float resolution_scale;  // share of the window's width and height the world is drawn at
   int shadow_map_size;     // texels along each side; 0: no shadows
   float shadow_distance;   // metres from the camera that shadows reach
   int shadow_taps;         // shadow-map lookups per pixel (1, 4 or 9): softer edges
   int msaa_samples;        // 0: no multisampling (driver limits may lower it)
   int max_lights;          // point and spot lights on one object
+  float particle_share;    // share of each emitter's particles that are made
+  float draw_distance;     // metres the camera sees at most; 0: as far as the camera says
+  bool pixel_fog;          // fog worked out per pixel; else per vertex (cheaper, coarser)
 };
 
 inline constexpr int kQualityLevelCount = 6;
 inline constexpr QualityLevel kQualityLevels[kQualityLevelCount] = {
-    {"Fastest", 0.5f, 0, 0.0f, 1, 0, 2},       {"Fast", 0.75f, 0, 0.0f, 1, 0, 4},
-    {"Simple", 1.0f, 1024, 30.0f, 1, 0, 4},    {"Good", 1.0f, 1024, 40.0f, 4, 2, 8},
-    {"Beautiful", 1.0f, 2048, 50.0f, 4, 4, 8}, {"Fantastic", 1.0f, 2048, 70.0f, 9, 4, 8},
+    {"Fastest", 0.5f, 0, 0.0f, 1, 0, 1, 0.25f, 150.0f, false},
+    {"Fast", 0.6f, 0, 0.0f, 1, 0, 2, 0.5f, 250.0f, false},
+    {"Simple", 0.67f, 512, 30.0f, 1, 0, 4, 0.75f, 400.0f, true},
+    {"Good", 1.0f, 1024, 40.0f, 4, 0, 8, 1.0f, 600.0f, true},
+    {"Beautiful", 1.0f, 2048, 50.0f, 4, 2, 8, 1.0f, 800.0f, true},
+    {"Fantastic", 1.0f, 2048, 70.0f, 9, 4, 8, 1.0f, 0.0f, true},
 };
 
 // The level's settings; levels outside 0 … 5 are clamped.

@@ -5,6 +5,10 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -23,6 +27,18 @@ namespace engine {
 namespace {
 
 constexpr const char* kImGuiGlslVersion = "#version 330 core";
+
+// The first-launch measurement: frames left out after a change, and the frames
+// measured at each level. Their median must come within kHoldInterval.
+constexpr int kPickSkipFrames = 20;
+constexpr int kPickFrames = 60;
+constexpr float kHoldInterval = 1.0f / 55.0f;  // 60 a second, with room for timer jitter
+
+bool software_renderer(const std::string& description) {
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (description.find(name) != std::string::npos) return true;
+  return false;
+}
 
 template <class T>
 void add_once(std::vector<T*>& list, T* item) {
@@ -57,6 +73,17 @@ struct RenderSystem::Impl {
   RenderStats stats;
 
   std::vector<std::function<void(const Image&)>> captures;
+
+  // The first launch's measurement (see pick_quality).
+  struct Pick {
+    std::function<void(int)> settled;
+    int level = 0;  // the level being measured
+    int skip = 0;   // frames still left out: start-up, a new level or scene settles first
+    int count = 0;  // intervals measured at this level
+    float intervals[kPickFrames];  // seconds between frames
+    std::chrono::steady_clock::time_point last{};
+  };
+  std::unique_ptr<Pick> pick;
   ImGuiContext* gui_backend_for = nullptr;  // the ImGui context our GL backend serves
 
   bool drawing() const { return window && window->is_open() && gl; }
@@ -118,6 +145,59 @@ int RenderSystem::quality_level() const {
   return clamp(Application::quality_level(), 0, kQualityLevelCount - 1);
 }
 void RenderSystem::set_quality_level(int level) { Application::set_quality_level(level); }
+
+int RenderSystem::starting_quality_guess() const {
+  if (!impl_->drawing()) return -1;
+  return software_renderer(impl_->window->gl_description()) ? 3 : kQualityLevelCount - 1;
+}
+
+void RenderSystem::pick_quality(std::function<void(int)> settled) {
+  if (!impl_->drawing()) {
+    impl_->pick.reset();
+    return;
+  }
+  auto pick = std::make_unique<Impl::Pick>();
+  pick->settled = std::move(settled);
+  pick->level = quality_level();
+  pick->skip = kPickSkipFrames;
+  impl_->pick = std::move(pick);
+}
+
+bool RenderSystem::picking_quality() const { return impl_->pick != nullptr; }
+
+void RenderSystem::measure_for_pick() {
+  Impl::Pick* p = impl_->pick.get();
+  if (!p) return;
+  if (!impl_->drawing() || quality_level() != p->level) {
+    impl_->pick.reset();  // headless now, or the player chose
+    return;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  const auto last = std::exchange(p->last, now);
+  if (p->skip > 0) {
+    --p->skip;
+    return;
+  }
+  p->intervals[p->count++] = std::chrono::duration<float>(now - last).count();
+  if (p->count < kPickFrames) return;
+  std::nth_element(p->intervals, p->intervals + kPickFrames / 2, p->intervals + kPickFrames);
+  const float median = p->intervals[kPickFrames / 2];
+  if (median > kHoldInterval && p->level > 0) {
+    --p->level;
+    set_quality_level(p->level);
+    p->skip = kPickSkipFrames;
+    p->count = 0;
+    return;
+  }
+  log::info("Graphics quality " + std::to_string(p->level) + " (" +
+            quality_level_settings(p->level).name + ") holds " +
+            std::to_string(int(std::lround(1.0f / std::max(median, 1e-4f)))) +
+            " frames a second here");
+  auto settled = std::move(p->settled);
+  const int level = p->level;
+  impl_->pick.reset();
+  if (settled) settled(level);
+}
 
 bool RenderSystem::static_batching() const { return impl_->batching; }
 void RenderSystem::set_static_batching(bool on) { impl_->batching = on; }
@@ -181,12 +261,15 @@ RenderSettings* RenderSystem::settings() const {
 void RenderSystem::animate(float dt) {
   // A copy: a particle system may be switched off while others simulate.
   impl_->simulating = impl_->particles;
+  const float share =
+      impl_->drawing() ? quality_level_settings(quality_level()).particle_share : 1.0f;
   for (ParticleSystem* p : impl_->simulating)
-    if (p->is_active_and_enabled()) p->simulate(dt);
+    if (p->is_active_and_enabled()) p->simulate(dt, share);
 }
 
 void RenderSystem::render() {
   if (!impl_->drawing()) return;
+  measure_for_pick();
   Impl& m = *impl_;
   m.window->make_current();
 
@@ -194,7 +277,11 @@ void RenderSystem::render() {
   detail::FrameInput in;
   in.surface_width = m.window->drawable_width();
   in.surface_height = m.window->drawable_height();
-  in.quality = &quality_level_settings(quality_level());
+  static QualityLevel hack;
+  hack = quality_level_settings(quality_level());
+  if (getenv("SB_SCALE")) hack.resolution_scale = float(atof(getenv("SB_SCALE")));
+  if (getenv("SB_SHADOW")) hack.shadow_map_size = atoi(getenv("SB_SHADOW"));
+  in.quality = &hack;
   in.cameras = &m.frame_cameras;
   in.renderers = &m.renderers;
   in.lights = &m.lights;
@@ -285,6 +372,10 @@ void RenderSystem::finish_gpu() {
   if (impl_->drawing()) glFinish();
 }
 
-void RenderSystem::scene_loaded() { invalidate_static_batches(); }
+void RenderSystem::scene_loaded() {
+  invalidate_static_batches();
+  // A new scene's first frames (uploads, new programs) say nothing of its pace.
+  if (impl_->pick) impl_->pick->skip = kPickSkipFrames;
+}
 
 }  // namespace engine

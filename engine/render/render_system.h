@@ -62,6 +62,17 @@ class RenderSystem final : public System {
   int quality_level() const;
   void set_quality_level(int level);
 
+  // The level a first launch starts from, by the renderer's name: the top
+  // level on a graphics card, the middle one on a software renderer (llvmpipe,
+  // softpipe, swrast). -1 when nothing is drawn.
+  int starting_quality_guess() const;
+  // Measures the next frames and steps the quality level down while they do
+  // not hold 60 a second; `settled` then hears the level kept (once). A level
+  // set by anyone else meanwhile (the player) ends it without a call, and so
+  // does a headless run.
+  void pick_quality(std::function<void(int level)> settled);
+  bool picking_quality() const;
+
   // Static batching of mesh renderers on objects marked static (on by default).
   bool static_batching() const;
   void set_static_batching(bool on);
@@ -119,6 +130,8 @@ class RenderSystem final : public System {
   // Starts Dear ImGui's GL renderer for the current context if needed and
   // readies it for a frame; false when there is nothing to draw into.
   bool prepare_gui();
+  // One frame of the first launch's measurement, if one runs.
+  void measure_for_pick();
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -33,7 +33,7 @@ void deliver_call(const EventCall& call, const std::string& value) {
   // Handles, because a handler may destroy its neighbours.
   std::vector<Handle<Behaviour>> receivers;
   for (const auto& c : target->components())
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) receivers.emplace_back(b);
+    if (auto* b = component_cast<Behaviour>(c.get())) receivers.emplace_back(b);
   for (auto& b : receivers)
     if (b) b->on_message(call.method, argument);
 }

@@ -1,21 +1,27 @@
 #pragma once
-// The interface as an engine system. It owns the Dear ImGui context (always,
-// headless included, so widgets lay out and hit-test the same with or without
-// a window) and every frame:
+// The interface as an engine system. It owns the Dear ImGui context and every
+// frame:
 //
-// 1. begin_frame (after input is sampled): lays the canvases out and hands this
-//    frame's pointer changes to the widgets, topmost first: later siblings over
-//    earlier ones, higher canvas sort orders over lower, an open drop-down list
-//    over everything, windows of the immediate-mode pass over all canvases.
+// 1. begin_frame (after input is sampled): when pointers went down, moved or
+//    came up (or the wheel turned), lays the canvases out and hands the
+//    changes to the widgets, topmost first: later siblings over earlier ones,
+//    higher canvas sort orders over lower, an open drop-down list over
+//    everything, windows of the immediate-mode pass over all canvases.
 //    Inactive objects take no part; a click goes only to the topmost button.
-// 2. gui (after rendering): builds any glyphs that new texts need, starts an
-//    ImGui frame the size of the window (or, headless, set_headless_screen_size
-//    or else the first canvas's reference resolution), draws every canvas
-//    through ImGui's draw lists, runs every behaviour's on_gui, and ends the
-//    frame; the renderer puts ImGui's draw data on screen.
+//    This runs headless too: scripted clicks and the game's rules see the same
+//    routing with or without a window.
+// 2. gui (after rendering), only where something is drawn (a window, or
+//    draw_headless for tests that read the draw lists): lays out again, builds
+//    any glyphs that new texts need, starts an ImGui frame the size of the
+//    window (headless: set_headless_screen_size or else the first canvas's
+//    reference resolution), draws every canvas through ImGui's draw lists,
+//    runs every behaviour's on_gui, and ends the frame; the renderer puts
+//    ImGui's draw data on screen. Headless, none of it happens: nothing would
+//    be seen.
 //
 // Fonts: wqy-microhei with glyphs for the texts actually used — every Text and
-// Dropdown, ASCII, and whatever add_glyphs() was given (the language table).
+// Dropdown, ASCII, and whatever add_glyphs() was given (the language table),
+// baked on the first drawn frame.
 #include <imgui.h>
 
 #include <memory>
@@ -63,8 +69,14 @@ class UiSystem final : public System {
   void add_canvas(Canvas& canvas);
   void remove_canvas(Canvas& canvas);
 
-  // Lays every canvas out now (also done twice a frame by the system).
+  // Lays every canvas out now (the system does when pointers or drawing need it).
   void update_layout();
+
+  // Draws (and bakes fonts, and runs on_gui) without a window, so that tests
+  // can read the draw lists; off by default.
+  void set_draw_headless(bool on);
+  // A frame of the interface is drawn: a window is open, or draw_headless.
+  bool drawing() const;
   // The object whose graphic is topmost at a point (pixels from the lower-left
   // corner, as Input gives them), or null.
   GameObject* hit_test(Vec2 position) const;

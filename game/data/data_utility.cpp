@@ -13,7 +13,9 @@
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/platform/application.h"
 #include "engine/platform/preferences.h"
+#include "game/data/graphics_quality.h"
 #include "game/data/level_handover.h"
 
 namespace game {
@@ -81,6 +83,9 @@ void data_utility::awake() {
   instance = this;
   engine::dont_destroy_on_load(&game_object());
   load_file();
+  // A first launch has no file: the level the renderer picked becomes the player's.
+  if (last_saved_.empty() && quality_picked_automatically())
+    quality_value = engine::Application::quality_level();
   sound = 1;
   music = 1;
   for (int n = 2; n <= 12; ++n) *level(n) = 0;

@@ -20,7 +20,15 @@ void LocalizationText::apply() {
     reported_ = true;
     return;
   }
-  std::string text = LocalizationManager::GetInstance().label_text(key, game_object().path());
+  LocalizationManager& table = LocalizationManager::GetInstance();
+  // The text follows only the key and the language: on most frames both are as they were and the
+  // label still shows what was put there, so nothing is looked up or built.
+  if (shown_ && key == shown_key_ && table.language == shown_language_ && label->text == shown_)
+    return;
+  std::string text = table.label_text(key, game_object().path());
+  shown_key_ = key;
+  shown_language_ = table.language;
+  shown_ = text;
   if (label->text != text) label->text = std::move(text);
 }
 

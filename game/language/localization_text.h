@@ -2,6 +2,7 @@
 // Keeps the text label on the same object showing its key's text in the current language. It
 // checks once a frame, so a language switch, or other code writing the label, is put right on
 // the next frame; the label is written only when its text would change.
+#include <optional>
 #include <string>
 
 #include "engine/core/behaviour.h"
@@ -25,6 +26,9 @@ class LocalizationText : public engine::Behaviour {
  private:
   void apply();
   bool reported_ = false;  // the missing label was reported
+  // What was last put on the label, and for which key and language.
+  std::optional<std::string> shown_;
+  std::string shown_key_, shown_language_;
 };
 
 }  // namespace game

@@ -80,9 +80,14 @@ struct ColliderState {
   // Its own Bullet object: scenery and triggers. Solids on a body are children
   // of the body's compound instead.
   std::unique_ptr<btCollisionObject> object;
-  int child_index = -1;     // in the body's compound
-  Pose local;               // relative to the body object's pose, centre offset included
-  Pose world;               // own object's pose as last given to Bullet
+  int child_index = -1;  // in the body's compound
+  Pose local;            // relative to the body object's pose, centre offset included
+  Pose world;            // own object's pose as last given to Bullet
+  // The transform's change count and the collider centre `world` and `scale`
+  // were worked out for: scenery that stays put costs no transform walk.
+  uint64_t pose_stamp = ~uint64_t(0);
+  Vec3 posed_center{0.0f};
+  Vec3 scale{1.0f};         // absolute lossy scale
   float volume = 0.0f;      // m³, for the body's mass distribution
   Vec3 unit_inertia{0.0f};  // kg·m² per kg, principal, in the collider's frame
 };

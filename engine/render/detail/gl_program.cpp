@@ -8,9 +8,9 @@
 namespace engine::detail {
 
 namespace {
-GLuint compile(std::string_view name, GLenum stage, const char* source) {
+GLuint compile(std::string_view name, GLenum stage, std::initializer_list<const char*> parts) {
   GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 1, &source, nullptr);
+  glShaderSource(shader, GLsizei(parts.size()), parts.begin(), nullptr);
   glCompileShader(shader);
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -38,8 +38,13 @@ void GlProgram::release() {
 
 bool GlProgram::build(std::string_view name, const char* vertex_source,
                       const char* fragment_source) {
-  GLuint vs = compile(name, GL_VERTEX_SHADER, vertex_source);
-  GLuint fs = compile(name, GL_FRAGMENT_SHADER, fragment_source);
+  return build(name, {vertex_source}, {fragment_source});
+}
+
+bool GlProgram::build(std::string_view name, std::initializer_list<const char*> vertex_parts,
+                      std::initializer_list<const char*> fragment_parts) {
+  GLuint vs = compile(name, GL_VERTEX_SHADER, vertex_parts);
+  GLuint fs = compile(name, GL_FRAGMENT_SHADER, fragment_parts);
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);
@@ -68,7 +73,7 @@ bool GlProgram::build(std::string_view name, const char* vertex_source,
 }
 
 GLint GlProgram::uniform(const char* name) {
-  auto it = locations_.find(name);
+  auto it = locations_.find(std::string_view(name));
   if (it != locations_.end()) return it->second;
   GLint location = glGetUniformLocation(id_, name);
   locations_.emplace(name, location);

@@ -11,28 +11,22 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
-#include "engine/render/detail/fog.h"
 #include "engine/render/detail/gpu_context.h"
 #include "engine/render/detail/shaders.h"
-#include "engine/render/detail/shadow_map.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
-#include "engine/render/texture.h"
 
 namespace engine::detail {
 
 namespace {
 
-constexpr GLuint kShadowUnit = 0;
-constexpr GLuint kTextureUnit = 1;
-
 // Round meshes narrower than this on screen are drawn in their coarse form.
 constexpr float kCoarseBelowPixels = 24.0f;
 
-const Vec3 kDefaultAmbientSky{0.45f, 0.48f, 0.55f};
-const Vec3 kDefaultAmbientGround{0.25f, 0.24f, 0.22f};
+// Where a sight limit closes the fog in: the amount it reaches at that distance.
+constexpr float kFogAtSightLimit = 0.95f;
 
 float luminance(Vec3 c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
@@ -41,22 +35,10 @@ float luminance(Vec3 c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 GlRenderer::~GlRenderer() { shutdown(); }
 
 bool GlRenderer::init() {
-  bool ok = lit_.build("lit", kLitVertexShader, kLitFragmentShader);
-  ok = shadow_.build("shadow", kShadowVertexShader, kShadowFragmentShader) && ok;
+  bool ok = shadow_.build("shadow", kShadowVertexShader, kShadowFragmentShader);
   ok = sky_.build("sky", kSkyVertexShader, kSkyFragmentShader) && ok;
   ok = particles_.init() && ok;
   if (!ok) return false;
-
-  lit_.use();
-  glUniform1i(lit_.uniform("u_shadow_map"), GLint(kShadowUnit));
-  glUniform1i(lit_.uniform("u_texture"), GLint(kTextureUnit));
-  glUseProgram(0);
-  loc_.model = lit_.uniform("u_model");
-  loc_.normal_matrix = lit_.uniform("u_normal_matrix");
-  loc_.receive_shadows = lit_.uniform("u_receive_shadows");
-  loc_.use_texture = lit_.uniform("u_use_texture");
-  loc_.object_light_count = lit_.uniform("u_object_light_count");
-  loc_.object_lights = lit_.uniform("u_object_lights");
 
   glGenVertexArrays(1, &empty_vao_);
 
@@ -81,6 +63,7 @@ bool GlRenderer::init() {
 void GlRenderer::shutdown() {
   if (!ready_) return;
   ready_ = false;
+  current_lit_ = nullptr;
   if (render_context_generation() == 0) return;  // the context took everything along
   batches_.release();
   release_target(scene_);
@@ -92,53 +75,6 @@ void GlRenderer::shutdown() {
   lit_.release();
   shadow_.release();
   sky_.release();
-}
-
-void GlRenderer::release_target(Target& t) {
-  if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
-  if (t.color) glDeleteRenderbuffers(1, &t.color);
-  if (t.depth) glDeleteRenderbuffers(1, &t.depth);
-  t = Target{};
-}
-
-void GlRenderer::ensure_target(Target& t, int width, int height, int samples, bool with_depth) {
-  if (t.fbo && t.width == width && t.height == height && t.samples == samples &&
-      (t.depth != 0) == with_depth)
-    return;
-  release_target(t);
-  t.width = width;
-  t.height = height;
-  t.samples = samples;
-  glGenFramebuffers(1, &t.fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-  glGenRenderbuffers(1, &t.color);
-  glBindRenderbuffer(GL_RENDERBUFFER, t.color);
-  if (samples > 0)
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-  else
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
-  if (with_depth) {
-    glGenRenderbuffers(1, &t.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-    if (samples > 0)
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width,
-                                       height);
-    else
-      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-  }
-  glBindRenderbuffer(GL_RENDERBUFFER, 0);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    if (samples > 0) {
-      log::warning("Renderer: " + std::to_string(samples) +
-                   "x anti-aliasing is not available; drawing without it");
-      ensure_target(t, width, height, 0, with_depth);
-      return;
-    }
-    log::error("Renderer: cannot make a " + std::to_string(width) + "x" + std::to_string(height) +
-               " framebuffer");
-  }
 }
 
 bool GlRenderer::bind_mesh(const Mesh& mesh) {
@@ -266,6 +202,8 @@ void GlRenderer::draw(const FrameInput& in, RenderStats& stats) {
   int samples = std::min(q.msaa_samples, max_samples_);
   if (samples < 2) samples = 0;
   ensure_target(scene_, tw, th, samples, true);
+  // A level without multisampling keeps no resolve target around.
+  if (scene_.samples == 0) release_target(resolve_);
 
   gather(in);
   if (in.static_batching)
@@ -275,42 +213,116 @@ void GlRenderer::draw(const FrameInput& in, RenderStats& stats) {
   stats.static_batches = int(batches_.batches().size());
   stats.batched_renderers = batches_.batched_renderers();
 
-  glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
-  glDisable(GL_SCISSOR_TEST);
-  glViewport(0, 0, scene_.width, scene_.height);
-  glDepthMask(GL_TRUE);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClearDepth(1.0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
+  clear_target();
   for (const Camera* camera : *in.cameras) {
-    draw_camera(*camera, in, stats);
+    View view;
+    if (!make_view(*camera, in, view)) continue;
+    draw_camera(view, in, stats);
     ++stats.cameras;
   }
+  present_pass(in);
+  report_errors();
+}
 
-  // Into the window: resolve the samples first (a resolving blit needs equal
-  // sizes and formats), then scale to the window.
-  glDisable(GL_SCISSOR_TEST);
-  const Target* source = &scene_;
-  if (scene_.samples > 0) {
-    ensure_target(resolve_, scene_.width, scene_.height, 0, false);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.fbo);
-    glBlitFramebuffer(0, 0, scene_.width, scene_.height, 0, 0, scene_.width, scene_.height,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    source = &resolve_;
+bool GlRenderer::make_view(const Camera& camera, const FrameInput& in, View& v) const {
+  const Vec4 rect = glm::clamp(camera.rect, Vec4(0.0f), Vec4(1.0f));
+  const int x0 = int(std::lround(rect.x * float(scene_.width)));
+  const int y0 = int(std::lround(rect.y * float(scene_.height)));
+  const int x1 = int(std::lround(std::min(1.0f, rect.x + rect.z) * float(scene_.width)));
+  const int y1 = int(std::lround(std::min(1.0f, rect.y + rect.w) * float(scene_.height)));
+  if (x1 <= x0 || y1 <= y0) return false;
+  v.camera = &camera;
+  v.x = x0, v.y = y0, v.width = x1 - x0, v.height = y1 - y0;
+  // The level's sight limit pulls the far plane in: what lies beyond is
+  // culled like anything off screen.
+  const float sight = in.quality->draw_distance;
+  glm::mat4 projection = camera.projection_matrix();
+  if (sight > 0.0f && sight < camera.far_clip_plane) {
+    const float fov = clamp(camera.field_of_view, 0.1f, 179.0f) * kDeg2Rad;
+    const float near_plane = std::max(camera.near_clip_plane, 1e-4f);
+    projection =
+        glm::perspective(fov, camera.aspect(), near_plane, std::max(sight, near_plane * 1.001f));
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, source->fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  const bool same_size = source->width == in.surface_width && source->height == in.surface_height;
-  glBlitFramebuffer(0, 0, source->width, source->height, 0, 0, in.surface_width, in.surface_height,
-                    GL_COLOR_BUFFER_BIT, same_size ? GL_NEAREST : GL_LINEAR);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, in.surface_width, in.surface_height);
-  glBindVertexArray(0);
-  glUseProgram(0);
+  v.view_proj = projection * camera.view_matrix();
+  v.eye = camera.transform().position();
+  v.forward = camera.transform().forward();
+  frustum_planes(v.view_proj, v.planes);
+  v.fog = fog_for(in.settings, sight > 0.0f ? std::min(sight, camera.far_clip_plane) : 0.0f);
+  return true;
+}
 
+GlRenderer::Fog GlRenderer::fog_for(const RenderSettings* s, float sight) {
+  Fog f;
+  if (!s || !s->fog) return f;
+  f.color = Vec3(s->fog_color);
+  switch (s->fog_mode) {
+    case FogMode::linear: {
+      float end = std::max(s->fog_end, 1e-3f);
+      float start = std::min(s->fog_start, end);
+      if (sight > 0.0f && end > sight) {
+        end = sight / kFogAtSightLimit;
+        start = std::min(start, sight * 0.5f);
+      }
+      const float span = std::max(end - start, 1e-4f);
+      f.mode = 1;
+      f.params = Vec3(1.0f / span, -start / span, 0.0f);
+      break;
+    }
+    case FogMode::exponential: {
+      float density = std::max(s->fog_density, 0.0f);
+      if (sight > 0.0f) density = std::max(density, -std::log(1.0f - kFogAtSightLimit) / sight);
+      f.mode = 2;
+      f.params = Vec3(density, 0.0f, 0.0f);
+      break;
+    }
+    case FogMode::exponential_squared: {
+      float density = std::max(s->fog_density, 0.0f);
+      if (sight > 0.0f)
+        density = std::max(density, std::sqrt(-std::log(1.0f - kFogAtSightLimit)) / sight);
+      f.mode = 3;
+      f.params = Vec3(density, 0.0f, 0.0f);
+      break;
+    }
+  }
+  return f;
+}
+
+void GlRenderer::draw_camera(const View& view, const FrameInput& in, RenderStats& stats) {
+  const Camera& camera = *view.camera;
+  ++camera_pass_;
+  current_lit_ = nullptr;
+  lod_eye_ = view.eye;
+  lod_pixels_per_metre_ =
+      float(view.height) /
+      (2.0f * std::tan(clamp(camera.field_of_view, 0.1f, 179.0f) * 0.5f * kDeg2Rad));
+  shadows_this_camera_ = in.quality->shadow_map_size > 0 && sun_.present && sun_.shadows;
+  if (shadows_this_camera_) shadow_pass(camera, in, stats);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+  glViewport(view.x, view.y, view.width, view.height);
+  glScissor(view.x, view.y, view.width, view.height);
+  glEnable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  switch (camera.clear_flags) {
+    case CameraClearFlags::skybox: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClearFlags::solid_color:
+      glClearColor(camera.background_color.r, camera.background_color.g, camera.background_color.b,
+                   1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClearFlags::nothing: break;
+  }
+
+  opaque_pass(view, in, stats);
+  if (camera.clear_flags == CameraClearFlags::skybox) sky_pass(view, stats);
+  transparent_pass(view, in, stats);
+  particles_.draw(camera, view.view_proj, view.fog.mode, view.fog.color, view.fog.params,
+                  *in.particles, stats);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::report_errors() {
   // A driver error means a picture that is wrong somewhere; say so once per
   // kind rather than every frame.
   for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
@@ -339,174 +351,6 @@ bool GlRenderer::sphere_visible(const Plane planes[6], Vec3 center, float radius
   return true;
 }
 
-void GlRenderer::shadow_pass(const Camera& camera, const FrameInput& in, RenderStats& stats) {
-  shadow_map_.begin(camera, sun_.direction, in.quality->shadow_map_size,
-                    in.quality->shadow_distance);
-  drawing_shadows_ = true;
-  shadow_.use();
-  glUniformMatrix4fv(shadow_.uniform("u_light_view_proj"), 1, GL_FALSE,
-                     glm::value_ptr(shadow_map_.light_view_proj()));
-  const GLint u_model = shadow_.uniform("u_model");
-  const glm::mat4 identity{1.0f};
-  glUniformMatrix4fv(u_model, 1, GL_FALSE, glm::value_ptr(identity));
-  auto caster_in_view = [&](Vec3 c, float r) { return shadow_map_.caster_in_view(c, r); };
-  for (const Batch& b : batches_.batches()) {
-    if (!b.cast_shadows || !caster_in_view(b.center, b.radius)) continue;
-    int before = stats.draw_calls;
-    draw_batch(b, caster_in_view, stats);
-    stats.shadow_draw_calls += stats.draw_calls - before;
-  }
-  for (const DrawItem& item : items_) {
-    if (item.transparent || !item.renderer->cast_shadows) continue;
-    if (!caster_in_view(item.center, item.radius)) continue;
-    glUniformMatrix4fv(u_model, 1, GL_FALSE, glm::value_ptr(item.model));
-    const Mesh& mesh = lod_mesh(item);
-    bind_mesh(mesh);
-    glDrawElements(GL_TRIANGLES, GLsizei(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
-    ++stats.draw_calls;
-    ++stats.shadow_draw_calls;
-  }
-  shadow_map_.end();
-  drawing_shadows_ = false;
-}
-
-void GlRenderer::set_frame_uniforms(const Camera& camera, const FrameInput& in) {
-  GlProgram& p = lit_;
-  const glm::mat4 view_proj = camera.projection_matrix() * camera.view_matrix();
-  glUniformMatrix4fv(p.uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
-  glUniform3fv(p.uniform("u_camera_position"), 1, glm::value_ptr(camera.transform().position()));
-  const RenderSettings* s = in.settings;
-  Vec3 sky = s ? Vec3(s->ambient_sky_color) : kDefaultAmbientSky;
-  Vec3 ground = s ? Vec3(s->ambient_ground_color) : kDefaultAmbientGround;
-  glUniform3fv(p.uniform("u_ambient_sky"), 1, glm::value_ptr(sky));
-  glUniform3fv(p.uniform("u_ambient_ground"), 1, glm::value_ptr(ground));
-  glUniform3fv(p.uniform("u_sun_direction"), 1, glm::value_ptr(sun_.direction));
-  Vec3 sun_color = sun_.present ? sun_.radiance : Vec3(0.0f);
-  glUniform3fv(p.uniform("u_sun_color"), 1, glm::value_ptr(sun_color));
-
-  glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-  if (shadows_this_camera_) {
-    glBindTexture(GL_TEXTURE_2D, shadow_map_.texture());
-    glUniform1i(p.uniform("u_shadow_taps"), sun_.soft ? in.quality->shadow_taps : 1);
-    glUniformMatrix4fv(p.uniform("u_shadow_matrix"), 1, GL_FALSE,
-                       glm::value_ptr(shadow_map_.lookup_matrix()));
-    glUniform1f(p.uniform("u_shadow_texel"), 1.0f / float(shadow_map_.size()));
-    glUniform1f(p.uniform("u_shadow_strength"), sun_.shadow_strength);
-    // Lookups are pushed off the surface by at least a texel or two (more for
-    // the wider soft kernels, whose outer taps see the surface's own slope).
-    const float texels = sun_.soft && in.quality->shadow_taps > 1 ? 2.0f : 1.2f;
-    glUniform1f(p.uniform("u_shadow_bias"), sun_.shadow_bias + texels * shadow_map_.texel_metres());
-    glUniform1f(p.uniform("u_shadow_distance"), shadow_map_.distance());
-  } else {
-    glBindTexture(GL_TEXTURE_2D, dummy_shadow_);
-    glUniform1i(p.uniform("u_shadow_taps"), 0);
-  }
-  glActiveTexture(GL_TEXTURE0);
-
-  Vec4 positions[kMaxFrameLights], colors[kMaxFrameLights], spots[kMaxFrameLights];
-  float inner[kMaxFrameLights];
-  const int n = int(lights_.size());
-  for (int i = 0; i < n; ++i) {
-    const FrameLight& l = lights_[size_t(i)];
-    positions[i] = l.type == 0 ? Vec4(l.direction, 0.0f) : Vec4(l.position, l.range);
-    colors[i] = Vec4(l.radiance, float(l.type));
-    spots[i] = Vec4(l.direction, l.cos_outer);
-    inner[i] = l.cos_inner;
-  }
-  if (n > 0) {
-    glUniform4fv(p.uniform("u_light_position"), n, glm::value_ptr(positions[0]));
-    glUniform4fv(p.uniform("u_light_color"), n, glm::value_ptr(colors[0]));
-    glUniform4fv(p.uniform("u_light_spot"), n, glm::value_ptr(spots[0]));
-    glUniform1fv(p.uniform("u_light_spot_inner"), n, inner);
-  }
-  set_fog_uniforms(p, in.settings);
-}
-
-void GlRenderer::choose_lights(Vec3 center, float radius, int max_lights) {
-  object_lights_.clear();
-  light_candidates_.clear();
-  max_lights = std::min(max_lights, kMaxObjectLights);
-  for (int i = 0; i < int(lights_.size()); ++i) {
-    const FrameLight& l = lights_[size_t(i)];
-    if (l.type == 0) {
-      light_candidates_.push_back({-1.0f, i});  // directional: always, first
-      continue;
-    }
-    float d = glm::length(l.position - center);
-    if (d - radius < l.range) light_candidates_.push_back({d, i});
-  }
-  if (int(light_candidates_.size()) > max_lights) {
-    std::partial_sort(light_candidates_.begin(), light_candidates_.begin() + max_lights,
-                      light_candidates_.end());
-    light_candidates_.resize(size_t(max_lights));
-  }
-  for (const auto& c : light_candidates_) object_lights_.push_back(c.second);
-  glUniform1i(loc_.object_light_count, GLint(object_lights_.size()));
-  if (!object_lights_.empty())
-    glUniform1iv(loc_.object_lights, GLsizei(object_lights_.size()), object_lights_.data());
-}
-
-void GlRenderer::bind_picture(const Texture* picture) {
-  const unsigned texture = picture ? picture->gpu_id() : 0;
-  glUniform1i(loc_.use_texture, texture ? 1 : 0);
-  if (!texture) return;
-  glActiveTexture(GL_TEXTURE0 + kTextureUnit);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glActiveTexture(GL_TEXTURE0);
-}
-
-void GlRenderer::draw_item(const DrawItem& item, RenderStats& stats) {
-  const MeshRenderer& r = *item.renderer;
-  glUniformMatrix4fv(loc_.model, 1, GL_FALSE, glm::value_ptr(item.model));
-  glUniformMatrix3fv(loc_.normal_matrix, 1, GL_FALSE, glm::value_ptr(item.normal_matrix));
-  glVertexAttrib4f(3, r.color.r, r.color.g, r.color.b, r.color.a);
-  glVertexAttrib4f(4, r.emission.r, r.emission.g, r.emission.b, r.smoothness);
-  glUniform1i(loc_.receive_shadows, r.receive_shadows ? 1 : 0);
-  bind_picture(r.texture.get());
-  glFrontFace(item.mirrored ? GL_CCW : GL_CW);
-  const Mesh& mesh = lod_mesh(item);
-  bind_mesh(mesh);
-  glDrawElements(GL_TRIANGLES, GLsizei(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
-  ++stats.draw_calls;
-  ++stats.visible_renderers;
-  stats.triangles += int(mesh.indices.size() / 3);
-}
-
-template <class Visible>
-int GlRenderer::draw_batch(const Batch& b, Visible&& visible, RenderStats& stats) {
-  piece_counts_.clear();
-  piece_offsets_.clear();
-  int triangles = 0, pieces = 0;
-  for (const BatchPiece& p : b.pieces) {
-    if (!visible(p.center, p.radius)) continue;
-    bool coarse = p.has_coarse &&
-                  small_on_screen(2.0f * p.radius, glm::length(p.center - lod_eye_) - p.radius);
-    int first = coarse ? p.coarse_first : p.first;
-    int count = coarse ? p.coarse_count : p.count;
-    ++pieces;
-    // Neighbours in the buffer join into one range.
-    if (!piece_counts_.empty()) {
-      auto last_end = reinterpret_cast<size_t>(piece_offsets_.back()) / sizeof(uint32_t) +
-                      size_t(piece_counts_.back());
-      if (last_end == size_t(first)) {
-        piece_counts_.back() += count;
-        triangles += count / 3;
-        continue;
-      }
-    }
-    piece_counts_.push_back(count);
-    piece_offsets_.push_back(reinterpret_cast<const void*>(size_t(first) * sizeof(uint32_t)));
-    triangles += count / 3;
-  }
-  if (piece_counts_.empty()) return 0;
-  glBindVertexArray(b.vao);
-  glMultiDrawElements(GL_TRIANGLES, piece_counts_.data(), GL_UNSIGNED_INT, piece_offsets_.data(),
-                      GLsizei(piece_counts_.size()));
-  ++stats.draw_calls;
-  if (!drawing_shadows_) stats.triangles += triangles;
-  return pieces;
-}
-
 bool GlRenderer::small_on_screen(float diameter, float distance) const {
   if (diameter <= 0.0f) return false;
   return diameter * lod_pixels_per_metre_ < kCoarseBelowPixels * std::max(distance, 1e-3f);
@@ -517,130 +361,6 @@ const Mesh& GlRenderer::lod_mesh(const DrawItem& item) const {
   if (!mesh.coarse) return mesh;
   float distance = glm::length(item.center - lod_eye_) - item.radius;
   return small_on_screen(2.0f * item.radius, distance) ? *mesh.coarse : mesh;
-}
-
-void GlRenderer::draw_camera(const Camera& camera, const FrameInput& in, RenderStats& stats) {
-  const Vec4 rect = glm::clamp(camera.rect, Vec4(0.0f), Vec4(1.0f));
-  const int x0 = int(std::lround(rect.x * float(scene_.width)));
-  const int y0 = int(std::lround(rect.y * float(scene_.height)));
-  const int x1 = int(std::lround(std::min(1.0f, rect.x + rect.z) * float(scene_.width)));
-  const int y1 = int(std::lround(std::min(1.0f, rect.y + rect.w) * float(scene_.height)));
-  if (x1 <= x0 || y1 <= y0) return;
-
-  const QualityLevel& q = *in.quality;
-  lod_eye_ = camera.transform().position();
-  lod_pixels_per_metre_ =
-      float(y1 - y0) /
-      (2.0f * std::tan(clamp(camera.field_of_view, 0.1f, 179.0f) * 0.5f * kDeg2Rad));
-  shadows_this_camera_ = q.shadow_map_size > 0 && sun_.present && sun_.shadows;
-  if (shadows_this_camera_) shadow_pass(camera, in, stats);
-
-  glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
-  glViewport(x0, y0, x1 - x0, y1 - y0);
-  glScissor(x0, y0, x1 - x0, y1 - y0);
-  glEnable(GL_SCISSOR_TEST);
-  glDepthMask(GL_TRUE);
-  switch (camera.clear_flags) {
-    case CameraClearFlags::skybox: {
-      glClear(GL_DEPTH_BUFFER_BIT);
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_CULL_FACE);
-      glDisable(GL_BLEND);
-      sky_.use();
-      const Transform& t = camera.transform();
-      const float tan_y = std::tan(camera.field_of_view * 0.5f * kDeg2Rad);
-      glUniform3fv(sky_.uniform("u_forward"), 1, glm::value_ptr(t.forward()));
-      glUniform3fv(sky_.uniform("u_right"), 1, glm::value_ptr(t.right()));
-      glUniform3fv(sky_.uniform("u_up"), 1, glm::value_ptr(t.up()));
-      glUniform2f(sky_.uniform("u_tan_half"), tan_y * camera.aspect(), tan_y);
-      glUniform3fv(sky_.uniform("u_top"), 1, glm::value_ptr(Vec3(camera.sky_top_color)));
-      glUniform3fv(sky_.uniform("u_horizon"), 1, glm::value_ptr(Vec3(camera.sky_horizon_color)));
-      glUniform3fv(sky_.uniform("u_ground"), 1, glm::value_ptr(Vec3(camera.sky_ground_color)));
-      glBindVertexArray(empty_vao_);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      ++stats.draw_calls;
-      break;
-    }
-    case CameraClearFlags::solid_color:
-      glClearColor(camera.background_color.r, camera.background_color.g, camera.background_color.b,
-                   1.0f);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      break;
-    case CameraClearFlags::depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-    case CameraClearFlags::nothing: break;
-  }
-
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glDepthMask(GL_TRUE);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  glDisable(GL_BLEND);
-  lit_.use();
-  set_frame_uniforms(camera, in);
-
-  const glm::mat4 view_proj = camera.projection_matrix() * camera.view_matrix();
-  Plane planes[6];
-  frustum_planes(view_proj, planes);
-  const Vec3 eye = camera.transform().position();
-  const Vec3 forward = camera.transform().forward();
-
-  // Batches: baked in world space, colours per vertex.
-  const glm::mat4 identity{1.0f};
-  const glm::mat3 identity3{1.0f};
-  // Near to far, like the single meshes below, so hidden pixels skip shading.
-  visible_batches_.clear();
-  for (const Batch& b : batches_.batches())
-    if (sphere_visible(planes, b.center, b.radius))
-      visible_batches_.push_back({glm::length(b.center - eye) - b.radius, &b});
-  std::sort(visible_batches_.begin(), visible_batches_.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [distance, batch] : visible_batches_) {
-    const Batch& b = *batch;
-    glUniformMatrix4fv(loc_.model, 1, GL_FALSE, glm::value_ptr(identity));
-    glUniformMatrix3fv(loc_.normal_matrix, 1, GL_FALSE, glm::value_ptr(identity3));
-    glUniform1i(loc_.receive_shadows, b.receive_shadows ? 1 : 0);
-    bind_picture(b.texture.get());
-    choose_lights(b.center, b.radius, q.max_lights);
-    glFrontFace(GL_CW);
-    stats.visible_renderers += draw_batch(
-        b, [&](Vec3 c, float r) { return sphere_visible(planes, c, r); }, stats);
-  }
-
-  // Single meshes: opaque ones near to far (hidden pixels then skip shading),
-  // see-through ones far to near after them.
-  opaque_.clear();
-  transparent_.clear();
-  for (DrawItem& item : items_) {
-    if (!sphere_visible(planes, item.center, item.radius)) continue;
-    item.view_depth = glm::dot(item.center - eye, forward);
-    (item.transparent ? transparent_ : opaque_).push_back(&item);
-  }
-  std::sort(opaque_.begin(), opaque_.end(),
-            [](const DrawItem* a, const DrawItem* b) { return a->view_depth < b->view_depth; });
-  std::sort(transparent_.begin(), transparent_.end(),
-            [](const DrawItem* a, const DrawItem* b) { return a->view_depth > b->view_depth; });
-  for (const DrawItem* item : opaque_) {
-    choose_lights(item->center, item->radius, q.max_lights);
-    draw_item(*item, stats);
-  }
-  if (!transparent_.empty()) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    for (const DrawItem* item : transparent_) {
-      choose_lights(item->center, item->radius, q.max_lights);
-      draw_item(*item, stats);
-    }
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-  }
-  glFrontFace(GL_CCW);
-  glVertexAttrib4f(3, 1.0f, 1.0f, 1.0f, 1.0f);
-  glVertexAttrib4f(4, 0.0f, 0.0f, 0.0f, 0.0f);
-
-  particles_.draw(camera, *in.particles, in.settings, stats);
-  glDisable(GL_SCISSOR_TEST);
 }
 
 }  // namespace engine::detail

@@ -2,11 +2,22 @@
 // The OpenGL side of the render system: programs, the off-screen target, the
 // shadow map, static batches and the per-frame passes. Lives only while a
 // window's context is current.
+//
+// A frame, pass by pass (each in its own file):
+//   gather        (gl_renderer.cpp)    the frame's lights and what may be drawn
+//   per camera:
+//     shadow      (shadow_pass.cpp)    depth from the sun, fitted to the view
+//     opaque      (lit_pass.cpp)       batches and single meshes, near to far
+//     sky         (sky_pass.cpp)       only the pixels the world left uncovered
+//     transparent (lit_pass.cpp)       see-through meshes, far to near
+//     particles   (particle_pass.cpp)
+//   present       (render_targets.cpp) resolve the samples, stretch to the window
 #include <glm/mat4x4.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/render/detail/gl_program.h"
+#include "engine/render/detail/lit_programs.h"
 #include "engine/render/detail/particle_pass.h"
 #include "engine/render/detail/shadow_map.h"
 #include "engine/render/detail/static_batches.h"
@@ -80,37 +91,74 @@ class GlRenderer {
     unsigned fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0, samples = 0;
   };
+  // Fog as the programs take it: mode (0 none, 1 linear, 2 exponential,
+  // 3 exponential squared), colour, and for linear fog the scale and offset
+  // that turn a distance into an amount, else the density in x.
+  struct Fog {
+    int mode = 0;
+    Vec3 color{0.0f};
+    Vec3 params{0.0f};
+  };
+  // One camera's view of the frame.
+  struct View {
+    const Camera* camera = nullptr;
+    glm::mat4 view_proj{1.0f};
+    Vec3 eye{0.0f}, forward{0.0f, 0.0f, 1.0f};
+    Plane planes[6];
+    Fog fog;
+    int x = 0, y = 0, width = 0, height = 0;  // pixels of the target
+  };
 
+  // gl_renderer.cpp
   void gather(const FrameInput& in);
-  void ensure_target(Target& t, int width, int height, int samples, bool with_depth);
-  void release_target(Target& t);
   bool bind_mesh(const Mesh& mesh);
-  void draw_camera(const Camera& camera, const FrameInput& in, RenderStats& stats);
-  void shadow_pass(const Camera& camera, const FrameInput& in, RenderStats& stats);
-  void set_frame_uniforms(const Camera& camera, const FrameInput& in);
-  void choose_lights(Vec3 center, float radius, int max_lights);
-  void draw_item(const DrawItem& item, RenderStats& stats);
-  // Sets the material's picture for the next draw, or none.
-  void bind_picture(const Texture* texture);
+  bool make_view(const Camera& camera, const FrameInput& in, View& view) const;
+  void draw_camera(const View& view, const FrameInput& in, RenderStats& stats);
+  void report_errors();
   // The mesh to draw for an item from the current camera: its coarse form
   // when the item covers few pixels.
   const Mesh& lod_mesh(const DrawItem& item) const;
-  // Draws the pieces of a batch that pass `visible`, each in its own detail,
-  // with one call; returns the number of pieces drawn.
-  template <class Visible>
-  int draw_batch(const Batch& b, Visible&& visible, RenderStats& stats);
   bool small_on_screen(float diameter, float distance) const;
+  static Fog fog_for(const RenderSettings* settings, float draw_distance);
   static void frustum_planes(const glm::mat4& view_proj, Plane out[6]);
   static bool sphere_visible(const Plane planes[6], Vec3 center, float radius);
 
+  // render_targets.cpp
+  void ensure_target(Target& t, int width, int height, int samples, bool with_depth);
+  void release_target(Target& t);
+  void clear_target();
+  void present_pass(const FrameInput& in);
+
+  // shadow_pass.cpp
+  void shadow_pass(const Camera& camera, const FrameInput& in, RenderStats& stats);
+
+  // sky_pass.cpp
+  void sky_pass(const View& view, RenderStats& stats);
+
+  // lit_pass.cpp
+  void opaque_pass(const View& view, const FrameInput& in, RenderStats& stats);
+  void transparent_pass(const View& view, const FrameInput& in, RenderStats& stats);
+  // Makes the variant for these features current, with the frame's uniforms
+  // given to it once per camera; null when it does not build.
+  LitProgram* use_lit(const View& view, const FrameInput& in, LitFeatures f);
+  void set_frame_uniforms(LitProgram& p, const View& view, const FrameInput& in);
+  // Picks the lights that reach the sphere, nearest first, into chosen_.
+  void choose_lights(Vec3 center, float radius, int max_lights);
+  void set_draw_lights(const LitProgram& p);
+  LitFeatures features(const View& view, const FrameInput& in, bool receive_shadows, bool textured,
+                       bool glossy) const;
+  void draw_item(const DrawItem& item, const View& view, const FrameInput& in, RenderStats& stats);
+  // Sets the material's picture for the next draw.
+  void bind_picture(const Texture* texture);
+  // Draws the pieces of a batch in view, each in its own detail, with one
+  // call; returns the number of pieces drawn. In view: inside `planes`, or
+  // with none (the shadow pass), able to cast into the shadow map.
+  int draw_batch(const Batch& b, const Plane* planes, RenderStats& stats);
+
   bool ready_ = false;
-  GlProgram lit_, shadow_, sky_;
+  GlProgram shadow_, sky_;
+  LitPrograms lit_;
   ParticlePass particles_;
-  // The lit program's per-draw uniforms, looked up once.
-  struct {
-    GLint model = -1, normal_matrix = -1, receive_shadows = -1, use_texture = -1;
-    GLint object_light_count = -1, object_lights = -1;
-  } loc_;
   unsigned empty_vao_ = 0;
   unsigned dummy_shadow_ = 0;
   int max_samples_ = 0;
@@ -125,7 +173,7 @@ class GlRenderer {
   std::vector<BatchSource> batch_sources_;
   std::vector<const DrawItem*> opaque_, transparent_;
   std::vector<std::pair<float, const Batch*>> visible_batches_;
-  std::vector<int> object_lights_;
+  std::vector<int> chosen_;  // indices into lights_ for the next draw
   std::vector<GLsizei> piece_counts_;
   std::vector<const void*> piece_offsets_;
   std::vector<std::pair<float, int>> light_candidates_;
@@ -133,6 +181,8 @@ class GlRenderer {
   float lod_pixels_per_metre_ = 0.0f;  // target pixels one metre covers one metre away
   bool shadows_this_camera_ = false;
   bool drawing_shadows_ = false;
+  unsigned camera_pass_ = 0;  // counts camera passes: variants get their uniforms once a pass
+  const LitProgram* current_lit_ = nullptr;
   std::vector<GLenum> reported_errors_;
 };
 

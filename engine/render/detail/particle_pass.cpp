@@ -1,11 +1,11 @@
 #include "engine/render/detail/particle_pass.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
-#include "engine/render/detail/fog.h"
 #include "engine/render/detail/gpu_context.h"
 #include "engine/render/detail/shaders.h"
 #include "engine/render/particle_system.h"
@@ -15,7 +15,14 @@ namespace engine::detail {
 ParticlePass::~ParticlePass() { release(); }
 
 bool ParticlePass::init() {
-  if (!program_.build("particle", kParticleVertexShader, kParticleFragmentShader)) return false;
+  // One program per fog mode (see lit_programs.h for why not a branch).
+  for (int mode = 0; mode < kFogModes; ++mode) {
+    char defines[64];
+    std::snprintf(defines, sizeof defines, "#version 330 core\n#define FOG_MODE %d\n", mode);
+    if (!programs_[mode].build("particle", {kParticleVertexShader},
+                               {defines, kParticleFragmentShader, kFogFunction}))
+      return false;
+  }
   const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &quad_vbo_);
@@ -43,11 +50,12 @@ void ParticlePass::release() {
   }
   vao_ = quad_vbo_ = instance_vbo_ = 0;
   capacity_ = 0;
-  program_.release();
+  for (GlProgram& p : programs_) p.release();
 }
 
-void ParticlePass::draw(const Camera& camera, const std::vector<ParticleSystem*>& systems,
-                        const RenderSettings* settings, RenderStats& stats) {
+void ParticlePass::draw(const Camera& camera, const glm::mat4& view_proj, int fog_mode,
+                        Vec3 fog_color, Vec3 fog_params,
+                        const std::vector<ParticleSystem*>& systems, RenderStats& stats) {
   alpha_.clear();
   additive_.clear();
   const Vec3 eye = camera.transform().position();
@@ -86,13 +94,14 @@ void ParticlePass::draw(const Camera& camera, const std::vector<ParticleSystem*>
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, upload_.data());
 
-  program_.use();
-  const glm::mat4 view_proj = camera.projection_matrix() * camera.view_matrix();
-  glUniformMatrix4fv(program_.uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
-  glUniform3fv(program_.uniform("u_camera_right"), 1, glm::value_ptr(camera.transform().right()));
-  glUniform3fv(program_.uniform("u_camera_up"), 1, glm::value_ptr(camera.transform().up()));
-  glUniform3fv(program_.uniform("u_camera_position"), 1, glm::value_ptr(eye));
-  set_fog_uniforms(program_, settings);
+  GlProgram& program = programs_[fog_mode >= 0 && fog_mode < kFogModes ? fog_mode : 0];
+  program.use();
+  glUniformMatrix4fv(program.uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
+  glUniform3fv(program.uniform("u_camera_right"), 1, glm::value_ptr(camera.transform().right()));
+  glUniform3fv(program.uniform("u_camera_up"), 1, glm::value_ptr(camera.transform().up()));
+  glUniform3fv(program.uniform("u_camera_position"), 1, glm::value_ptr(eye));
+  glUniform3fv(program.uniform("u_fog_color"), 1, glm::value_ptr(fog_color));
+  glUniform3fv(program.uniform("u_fog_params"), 1, glm::value_ptr(fog_params));
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
@@ -106,7 +115,7 @@ void ParticlePass::draw(const Camera& camera, const std::vector<ParticleSystem*>
                           reinterpret_cast<const void*>(base + offsetof(Instance, center_size)));
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(base + offsetof(Instance, color)));
-    glUniform1i(program_.uniform("u_additive"), additive ? 1 : 0);
+    glUniform1i(program.uniform("u_additive"), additive ? 1 : 0);
     glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(count));
     ++stats.draw_calls;

@@ -2,6 +2,7 @@
 // Billboard particles: every live particle of every emitter becomes one
 // instance of a camera-facing quad. Covering particles are sorted far to near
 // and drawn first, glowing ones add their light after them.
+#include <glm/mat4x4.hpp>
 #include <vector>
 
 #include "engine/math/math.h"
@@ -20,15 +21,18 @@ class ParticlePass {
   bool init();
   void release();
   // Draws into the bound framebuffer with depth testing against the scene.
-  void draw(const Camera& camera, const std::vector<ParticleSystem*>& systems,
-            const RenderSettings* settings, RenderStats& stats);
+  // `view_proj` is the camera's (with the quality level's sight limit); fog as
+  // the lit programs take it.
+  void draw(const Camera& camera, const glm::mat4& view_proj, int fog_mode, Vec3 fog_color,
+            Vec3 fog_params, const std::vector<ParticleSystem*>& systems, RenderStats& stats);
 
  private:
   struct Instance {
     Vec4 center_size;  // world position, size in metres
     Vec4 color;
   };
-  GlProgram program_;
+  static constexpr int kFogModes = 4;
+  GlProgram programs_[kFogModes];
   unsigned vao_ = 0, quad_vbo_ = 0, instance_vbo_ = 0;
   size_t capacity_ = 0;  // instances the buffer holds
   std::vector<std::pair<float, Instance>> alpha_;

@@ -6,7 +6,12 @@ namespace engine::detail {
 // batch carries them per vertex, a single mesh sets them once as the
 // attributes' constant values, so both paths run the same code and draw the
 // same picture.
-const char* const kLitVertexShader = R"(#version 330 core
+//
+// Both stages are compiled once per feature set (see lit_programs.h): the
+// defines below fix the shadow lookups, the number of lights, the picture and
+// the fog, so no pixel pays for a branch it never takes. Materials with more
+// inputs (textures, detail maps) add their own defines here.
+const char* const kLitVertexShader = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -16,12 +21,26 @@ layout(location = 4) in vec4 a_emission;  // rgb: emission, a: smoothness
 uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
 uniform mat4 u_view_proj;
+uniform vec3 u_camera_position;
+uniform vec3 u_fog_params;  // linear: scale, offset; exponential: density
 
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
 out vec4 v_emission;
+#if SHADOW_TAPS > 0
+// The sun's light is parallel, so shadow-map coordinates are an affine
+// function of the position and interpolate exactly: worked out per vertex,
+// pushed off the surface along its normal against acne.
+uniform mat4 u_shadow_matrix;
+uniform float u_shadow_bias;
+out vec3 v_shadow;
+#endif
+#if FOG_MODE != 0 && FOG_PER_VERTEX
+out float v_fog;
+float fog_amount(float d);
+#endif
 
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
@@ -30,13 +49,33 @@ void main() {
   v_uv = a_uv;
   v_color = a_color;
   v_emission = a_emission;
+#if SHADOW_TAPS > 0
+  v_shadow = (u_shadow_matrix * vec4(world.xyz + normalize(v_normal) * u_shadow_bias, 1.0)).xyz;
+#endif
+#if FOG_MODE != 0 && FOG_PER_VERTEX
+  v_fog = fog_amount(length(u_camera_position - world.xyz));
+#endif
   gl_Position = u_view_proj * world;
 }
 )";
 
-const char* const kLitFragmentShader = R"(#version 330 core
-#define MAX_LIGHTS 32
-#define MAX_OBJECT_LIGHTS 8
+// How much fog covers a point d metres away, shared by every program with fog.
+const char* const kFogFunction = R"(
+#if FOG_MODE != 0
+float fog_amount(float d) {
+#if FOG_MODE == 1
+  return clamp(d * u_fog_params.x + u_fog_params.y, 0.0, 1.0);
+#elif FOG_MODE == 2
+  return 1.0 - exp(-u_fog_params.x * d);
+#else
+  float x = u_fog_params.x * d;
+  return 1.0 - exp(-x * x);
+#endif
+}
+#endif
+)";
+
+const char* const kLitFragmentShader = R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
@@ -51,69 +90,79 @@ uniform vec3 u_ambient_ground;
 uniform vec3 u_sun_direction;
 uniform vec3 u_sun_color;
 
-// Shadows of the main light: 0 none, else 1, 4 or 9 lookups.
-uniform int u_shadow_taps;
+#if SHADOW_TAPS > 0
+in vec3 v_shadow;
 uniform sampler2DShadow u_shadow_map;
-uniform mat4 u_shadow_matrix;
 uniform float u_shadow_texel;
 uniform float u_shadow_strength;
-uniform float u_shadow_bias;
 uniform float u_shadow_distance;
-uniform int u_receive_shadows;
+#endif
 
-// Other lights of the frame: xyz position (directional: the direction the
+#if LIGHT_COUNT > 0
+// This draw's other lights: xyz position (directional: the direction the
 // light travels), w range; rgb colour times intensity, a type (0 directional,
-// 1 point, 2 spot); spot axis and the cosines of the cone's edge and core.
-uniform vec4 u_light_position[MAX_LIGHTS];
-uniform vec4 u_light_color[MAX_LIGHTS];
-uniform vec4 u_light_spot[MAX_LIGHTS];
-uniform float u_light_spot_inner[MAX_LIGHTS];
-uniform int u_object_light_count;
-uniform int u_object_lights[MAX_OBJECT_LIGHTS];
+// 1 point, 2 spot); spot axis and the cosine of the cone's edge; x: the cosine
+// of its core. Unused slots have no colour.
+uniform vec4 u_light_position[LIGHT_COUNT];
+uniform vec4 u_light_color[LIGHT_COUNT];
+uniform vec4 u_light_spot[LIGHT_COUNT];
+uniform float u_light_spot_inner[LIGHT_COUNT];
+#endif
 
-uniform int u_use_texture;
+#if USE_TEXTURE
 uniform sampler2D u_texture;
+#endif
 
-// Fog: 0 off, 1 linear, 2 exponential, 3 exponential squared.
-uniform int u_fog_mode;
+#if FOG_MODE != 0
 uniform vec3 u_fog_color;
-uniform vec3 u_fog_params;  // density, start, end
+uniform vec3 u_fog_params;
+#if FOG_PER_VERTEX
+in float v_fog;
+#else
+float fog_amount(float d);
+#endif
+#endif
 
 out vec4 frag_color;
 
-float shadow_factor(vec3 n, float view_distance) {
-  if (u_shadow_taps == 0 || u_receive_shadows == 0) return 1.0;
+#if SHADOW_TAPS > 0
+float shadow_factor(float view_distance) {
   if (view_distance > u_shadow_distance) return 1.0;
-  vec4 c = u_shadow_matrix * vec4(v_world + n * u_shadow_bias, 1.0);
-  vec3 p = c.xyz / c.w;
+  vec3 p = v_shadow;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+#if SHADOW_TAPS == 1
+  float lit = texture(u_shadow_map, p);
+#elif SHADOW_TAPS == 4
   float lit = 0.0;
-  if (u_shadow_taps == 1) {
-    lit = texture(u_shadow_map, p);
-  } else if (u_shadow_taps == 4) {
-    for (int i = 0; i < 4; ++i) {
-      vec2 o = vec2(float(i & 1) - 0.5, float(i >> 1) - 0.5) * u_shadow_texel * 1.5;
-      lit += texture(u_shadow_map, vec3(p.xy + o, p.z));
-    }
-    lit *= 0.25;
-  } else {
-    for (int y = -1; y <= 1; ++y)
-      for (int x = -1; x <= 1; ++x)
-        lit += texture(u_shadow_map, vec3(p.xy + vec2(x, y) * u_shadow_texel, p.z));
-    lit /= 9.0;
+  for (int i = 0; i < 4; ++i) {
+    vec2 o = vec2(float(i & 1) - 0.5, float(i >> 1) - 0.5) * u_shadow_texel * 1.5;
+    lit += texture(u_shadow_map, vec3(p.xy + o, p.z));
   }
+  lit *= 0.25;
+#else
+  float lit = 0.0;
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x)
+      lit += texture(u_shadow_map, vec3(p.xy + vec2(x, y) * u_shadow_texel, p.z));
+  lit /= 9.0;
+#endif
   // Fade out towards the end of the shadow distance instead of a hard line.
   float fade = clamp((u_shadow_distance - view_distance) / (0.1 * u_shadow_distance), 0.0, 1.0);
   return mix(1.0, mix(1.0, lit, u_shadow_strength), fade);
 }
+#endif
 
 vec3 light_term(vec3 n, vec3 to_eye, vec3 to_light, vec3 radiance, float shininess,
                 float specular) {
   float diffuse = max(dot(n, to_light), 0.0);
+#if !SPECULAR
+  return radiance * diffuse;
+#else
   if (diffuse <= 0.0) return vec3(0.0);
   vec3 h = normalize(to_light + to_eye);
   float highlight = specular * pow(max(dot(n, h), 0.0), shininess);
-  return radiance * diffuse + radiance * highlight;
+  return radiance * (diffuse + highlight);
+#endif
 }
 
 void main() {
@@ -123,19 +172,23 @@ void main() {
   vec3 to_eye = to_eye_full / max(view_distance, 1e-5);
 
   vec4 albedo = v_color;
-  if (u_use_texture != 0) albedo *= texture(u_texture, v_uv);
+#if USE_TEXTURE
+  albedo *= texture(u_texture, v_uv);
+#endif
 
   float smoothness = clamp(v_emission.a, 0.0, 1.0);
   float shininess = mix(4.0, 256.0, smoothness * smoothness);
   float specular = 0.5 * smoothness;
 
-  vec3 ambient = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
-  vec3 light = ambient;
-  light += light_term(n, to_eye, -u_sun_direction, u_sun_color, shininess, specular) *
-           shadow_factor(n, view_distance);
+  vec3 light = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
+  vec3 sun = light_term(n, to_eye, -u_sun_direction, u_sun_color, shininess, specular);
+#if SHADOW_TAPS > 0
+  sun *= shadow_factor(view_distance);
+#endif
+  light += sun;
 
-  for (int k = 0; k < u_object_light_count; ++k) {
-    int i = u_object_lights[k];
+#if LIGHT_COUNT > 0
+  for (int i = 0; i < LIGHT_COUNT; ++i) {
     vec4 pos = u_light_position[i];
     vec4 col = u_light_color[i];
     if (col.a < 0.5) {
@@ -152,25 +205,145 @@ void main() {
     float attenuation = fade * fade / (1.0 + 25.0 * x * x);
     if (col.a > 1.5) {
       vec4 spot = u_light_spot[i];
-      float c = dot(-to_light, spot.xyz);
-      attenuation *= smoothstep(spot.w, u_light_spot_inner[i], c);
+      attenuation *= smoothstep(spot.w, u_light_spot_inner[i], dot(-to_light, spot.xyz));
     }
     light += light_term(n, to_eye, to_light, col.rgb * attenuation, shininess, specular);
   }
+#endif
 
   vec3 color = albedo.rgb * light + v_emission.rgb;
-
-  if (u_fog_mode != 0) {
-    float f;
-    if (u_fog_mode == 1)
-      f = clamp((view_distance - u_fog_params.y) / max(u_fog_params.z - u_fog_params.y, 1e-4), 0.0, 1.0);
-    else if (u_fog_mode == 2)
-      f = 1.0 - exp(-u_fog_params.x * view_distance);
-    else
-      f = 1.0 - exp(-pow(u_fog_params.x * view_distance, 2.0));
-    color = mix(color, u_fog_color, f);
-  }
+#if FOG_MODE != 0
+#if FOG_PER_VERTEX
+  color = mix(color, u_fog_color, v_fog);
+#else
+  color = mix(color, u_fog_color, fog_amount(view_distance));
+#endif
+#endif
   frag_color = vec4(color, albedo.a);
+}
+)";
+
+// Matte surfaces without a picture and with no light but the sun: ambient and
+// sun are worked out per vertex, which is exact on flat faces (the normal and
+// the sun's direction are the same over the face) and close on round ones,
+// and leaves the pixel a shadow lookup, a sum and the fog. Most of a course is
+// drawn this way, and on the software renderer a pixel's cost is the frame's.
+const char* const kVertexLitVertexShader = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in vec4 a_emission;  // rgb: emission, a: smoothness (unused: matte)
+
+uniform mat4 u_model;
+uniform mat3 u_normal_matrix;
+uniform mat4 u_view_proj;
+uniform vec3 u_camera_position;
+uniform vec3 u_ambient_sky;
+uniform vec3 u_ambient_ground;
+uniform vec3 u_sun_direction;
+uniform vec3 u_sun_color;
+uniform vec3 u_fog_params;
+
+out vec4 v_base;  // rgb: colour under ambient light plus emission, a: opacity
+out vec3 v_sun;   // what the sun adds where it is not in shadow
+#if SHADOW_TAPS > 0
+uniform mat4 u_shadow_matrix;
+uniform float u_shadow_bias;
+out vec3 v_shadow;
+#endif
+#if SHADOW_TAPS > 0 || (FOG_MODE != 0 && !FOG_PER_VERTEX)
+out vec3 v_view;  // camera minus position: its length per pixel is the distance
+#endif
+#if FOG_MODE != 0 && FOG_PER_VERTEX
+out float v_fog;
+#endif
+#if FOG_MODE != 0
+float fog_amount(float d);
+#endif
+
+void main() {
+  vec4 world = u_model * vec4(a_position, 1.0);
+  vec3 n = normalize(u_normal_matrix * a_normal);
+  vec3 ambient = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
+  v_base = vec4(a_color.rgb * ambient + a_emission.rgb, a_color.a);
+  v_sun = a_color.rgb * u_sun_color * max(dot(n, -u_sun_direction), 0.0);
+#if SHADOW_TAPS > 0
+  v_shadow = (u_shadow_matrix * vec4(world.xyz + n * u_shadow_bias, 1.0)).xyz;
+#endif
+#if SHADOW_TAPS > 0 || (FOG_MODE != 0 && !FOG_PER_VERTEX)
+  v_view = u_camera_position - world.xyz;
+#endif
+#if FOG_MODE != 0 && FOG_PER_VERTEX
+  v_fog = fog_amount(length(u_camera_position - world.xyz));
+#endif
+  gl_Position = u_view_proj * world;
+}
+)";
+
+const char* const kVertexLitFragmentShader = R"(
+in vec4 v_base;
+in vec3 v_sun;
+#if SHADOW_TAPS > 0
+in vec3 v_shadow;
+uniform sampler2DShadow u_shadow_map;
+uniform float u_shadow_texel;
+uniform float u_shadow_strength;
+uniform float u_shadow_distance;
+#endif
+#if SHADOW_TAPS > 0 || (FOG_MODE != 0 && !FOG_PER_VERTEX)
+in vec3 v_view;
+#endif
+#if FOG_MODE != 0
+uniform vec3 u_fog_color;
+uniform vec3 u_fog_params;
+#if FOG_PER_VERTEX
+in float v_fog;
+#else
+float fog_amount(float d);
+#endif
+#endif
+out vec4 frag_color;
+)"
+                                             R"(
+void main() {
+  vec3 sun = v_sun;
+#if SHADOW_TAPS > 0 || (FOG_MODE != 0 && !FOG_PER_VERTEX)
+  float view_distance = length(v_view);
+#endif
+#if SHADOW_TAPS > 0
+  if (view_distance < u_shadow_distance) {
+    vec3 p = v_shadow;
+    if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
+#if SHADOW_TAPS == 1
+      float lit = texture(u_shadow_map, p);
+#elif SHADOW_TAPS == 4
+      float lit = 0.0;
+      for (int i = 0; i < 4; ++i) {
+        vec2 o = vec2(float(i & 1) - 0.5, float(i >> 1) - 0.5) * u_shadow_texel * 1.5;
+        lit += texture(u_shadow_map, vec3(p.xy + o, p.z));
+      }
+      lit *= 0.25;
+#else
+      float lit = 0.0;
+      for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+          lit += texture(u_shadow_map, vec3(p.xy + vec2(x, y) * u_shadow_texel, p.z));
+      lit /= 9.0;
+#endif
+      float fade = clamp((u_shadow_distance - view_distance) / (0.1 * u_shadow_distance), 0.0, 1.0);
+      sun *= mix(1.0, mix(1.0, lit, u_shadow_strength), fade);
+    }
+  }
+#endif
+  vec3 color = v_base.rgb + sun;
+#if FOG_MODE != 0
+#if FOG_PER_VERTEX
+  color = mix(color, u_fog_color, v_fog);
+#else
+  color = mix(color, u_fog_color, fog_amount(view_distance));
+#endif
+#endif
+  frag_color = vec4(color, v_base.a);
 }
 )";
 
@@ -193,7 +366,8 @@ out vec2 v_ndc;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
   v_ndc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  // At the far plane: drawn after the world, it shades only the pixels left uncovered.
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -236,34 +410,29 @@ void main() {
 }
 )";
 
-const char* const kParticleFragmentShader = R"(#version 330 core
+const char* const kParticleFragmentShader = R"(
 in vec2 v_corner;
 in vec4 v_color;
 in vec3 v_world;
 uniform vec3 u_camera_position;
-uniform int u_fog_mode;
 uniform vec3 u_fog_color;
 uniform vec3 u_fog_params;
 uniform int u_additive;
 out vec4 frag_color;
+#if FOG_MODE != 0
+float fog_amount(float d);
+#endif
 void main() {
   // A soft round puff: full in the middle, gone at the quad's inscribed circle.
   float r2 = dot(v_corner, v_corner);
   if (r2 >= 1.0) discard;
   float a = v_color.a * (1.0 - r2) * (1.0 - r2);
   vec3 c = v_color.rgb;
-  if (u_fog_mode != 0) {
-    float d = length(u_camera_position - v_world);
-    float f;
-    if (u_fog_mode == 1)
-      f = clamp((d - u_fog_params.y) / max(u_fog_params.z - u_fog_params.y, 1e-4), 0.0, 1.0);
-    else if (u_fog_mode == 2)
-      f = 1.0 - exp(-u_fog_params.x * d);
-    else
-      f = 1.0 - exp(-pow(u_fog_params.x * d, 2.0));
-    // Glowing particles fade into fog; covering ones take the fog's colour.
-    if (u_additive != 0) a *= 1.0 - f; else c = mix(c, u_fog_color, f);
-  }
+#if FOG_MODE != 0
+  float f = fog_amount(length(u_camera_position - v_world));
+  // Glowing particles fade into fog; covering ones take the fog's colour.
+  if (u_additive != 0) a *= 1.0 - f; else c = mix(c, u_fog_color, f);
+#endif
   frag_color = vec4(c, a);
 }
 )";

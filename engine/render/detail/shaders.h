@@ -5,8 +5,13 @@ namespace engine::detail {
 inline constexpr int kMaxFrameLights = 32;  // point, spot and extra directional lights per frame
 inline constexpr int kMaxObjectLights = 8;  // of those, on one draw
 
+// The lit program's stages have no version line: the feature set's defines go
+// first, and kFogFunction after the body (see lit_programs.h).
 extern const char* const kLitVertexShader;
+extern const char* const kFogFunction;
 extern const char* const kLitFragmentShader;
+extern const char* const kVertexLitVertexShader;
+extern const char* const kVertexLitFragmentShader;
 extern const char* const kShadowVertexShader;
 extern const char* const kShadowFragmentShader;
 extern const char* const kSkyVertexShader;

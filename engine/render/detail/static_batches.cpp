@@ -31,8 +31,11 @@ struct BatchVertex {
 struct GroupKey {
   const Texture* texture;
   bool cast_shadows, receive_shadows;
+  bool glossy;  // has highlights: matte batches skip their cost per pixel
   int cell_x, cell_z;
-  auto tie() const { return std::tie(texture, cast_shadows, receive_shadows, cell_x, cell_z); }
+  auto tie() const {
+    return std::tie(texture, cast_shadows, receive_shadows, glossy, cell_x, cell_z);
+  }
   bool operator<(const GroupKey& o) const { return tie() < o.tie(); }
 };
 
@@ -43,7 +46,7 @@ struct Group {
   std::vector<uint32_t> indices, coarse_indices;
   std::vector<BatchPiece> pieces;
   std::shared_ptr<Texture> texture;
-  bool cast_shadows = true, receive_shadows = true;
+  bool cast_shadows = true, receive_shadows = true, glossy = false;
 };
 
 void upload(Group& g, std::vector<Batch>& out) {
@@ -59,6 +62,7 @@ void upload(Group& g, std::vector<Batch>& out) {
   b.texture = g.texture;
   b.cast_shadows = g.cast_shadows;
   b.receive_shadows = g.receive_shadows;
+  b.glossy = g.glossy;
 
   const uint32_t vertex_base = uint32_t(g.vertices.size());
   const int index_base = int(g.indices.size());
@@ -174,7 +178,11 @@ void StaticBatches::build(const std::vector<BatchSource>& sources) {
     const Mesh& coarse = mesh.coarse ? *mesh.coarse : mesh;
     BatchPiece piece;
     world_sphere(s.model, mesh, piece.center, piece.radius);
-    GroupKey key{s.texture, s.cast_shadows, s.receive_shadows,
+    const bool glossy = s.smoothness > 0.0f;
+    GroupKey key{s.texture,
+                 s.cast_shadows,
+                 s.receive_shadows,
+                 glossy,
                  int(std::floor(piece.center.x / kCellSize)),
                  int(std::floor(piece.center.z / kCellSize))};
     Group& g = groups[key];
@@ -185,6 +193,7 @@ void StaticBatches::build(const std::vector<BatchSource>& sources) {
     if (!g.texture && s.texture) g.texture = s.renderer->texture;
     g.cast_shadows = s.cast_shadows;
     g.receive_shadows = s.receive_shadows;
+    g.glossy = glossy;
 
     piece.first = bake(mesh, s.model, s, g.vertices, g.indices);
     piece.count = int(mesh.indices.size() / 3 * 3);

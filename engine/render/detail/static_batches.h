@@ -53,6 +53,7 @@ struct Batch {
   std::shared_ptr<Texture> texture;
   bool cast_shadows = true;
   bool receive_shadows = true;
+  bool glossy = false;  // some piece has highlights (smoothness above 0)
   std::vector<BatchPiece> pieces;
 };
 

@@ -113,3 +113,34 @@ TEST_F(QueryTest, SphereCastStopsWhereTheBallFirstTouches) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// Scenery that stays put is not re-placed every step; scenery that moves, by itself or with
+// its parent, is found where it is now.
+TEST_F(PhysicsTest, SceneryFollowsItsTransformAndItsParents) {
+  engine::GameObject* holder = object("Holder", {0.0f, 0.0f, 0.0f});
+  engine::GameObject* post = object("Post", {0.0f, 0.0f, 5.0f}, holder);
+  post->add_component<engine::BoxCollider>();
+  auto hit_z = [&] {
+    steps(1);
+    engine::RaycastHit hit;
+    if (!engine::Physics::raycast(Vec3{0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, 1.0f}, hit, 100.0f))
+      return -1.0f;
+    return hit.point.z;
+  };
+  EXPECT_NEAR(hit_z(), 4.5f, 1e-3f);
+  EXPECT_NEAR(hit_z(), 4.5f, 1e-3f) << "unchanged";
+  post->transform().set_local_position({0.0f, 0.0f, 8.0f});
+  EXPECT_NEAR(hit_z(), 7.5f, 1e-3f) << "moved itself";
+  holder->transform().set_position({0.0f, 0.0f, 2.0f});
+  EXPECT_NEAR(hit_z(), 9.5f, 1e-3f) << "moved with its parent";
+  holder->transform().set_local_scale({1.0f, 1.0f, 3.0f});
+  EXPECT_NEAR(hit_z(), 2.0f + 24.0f - 1.5f, 1e-3f) << "scaled with its parent";
+  post->get_component<engine::BoxCollider>()->center = {0.0f, 0.0f, -1.0f};
+  EXPECT_NEAR(hit_z(), 2.0f + 24.0f - 3.0f - 1.5f, 1e-3f) << "its centre moved";
+}
+
+}  // namespace
+}  // namespace physics_test

@@ -25,6 +25,7 @@ class UiTest : public testing_support::RuntimeTest {
     RuntimeTest::SetUp();
     engine::register_ui_components();
     ui().set_headless_screen_size(int(kScreenW), int(kScreenH));
+    ui().set_draw_headless(true);  // these tests read what the interface draws
   }
 
   engine::ui::UiSystem& ui() { return runtime->system<engine::ui::UiSystem>(); }

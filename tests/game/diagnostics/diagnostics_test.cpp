@@ -65,6 +65,7 @@ TEST_F(DiagnosticsTest, SteadySixtyFramesReadSixtyInGreen) {
 TEST_F(DiagnosticsTest, WindowStaysPutUntilDragged) {
   auto& ui = runtime->system<engine::ui::UiSystem>();
   ui.set_headless_screen_size(800, 600);
+  ui.set_draw_headless(true);  // the frame-rate window lives in the drawn pass
   auto* fps = engine::GameObject::create("FPS")->add_component<FPS>();
   step(3);
   const FPS::Rect at_rest{10.0f, 10.0f, 75.0f, 50.0f};

@@ -1,0 +1,76 @@
+#include "engine/render/detail/lit_programs.h"
+
+#include <cstdio>
+
+#include "engine/render/detail/shaders.h"
+
+namespace engine::detail {
+
+namespace {
+constexpr GLuint kShadowUnit = 0;
+constexpr GLuint kTextureUnit = 1;
+
+int taps_index(int taps) { return taps >= 9 ? 3 : (taps >= 4 ? 2 : (taps >= 1 ? 1 : 0)); }
+int taps_of_index(int i) { return i == 3 ? 9 : (i == 2 ? 4 : i); }
+}  // namespace
+
+int LitPrograms::slots_for(int lights) {
+  if (lights <= 0) return 0;
+  if (lights <= 2) return lights;
+  return lights <= 4 ? 4 : 8;
+}
+
+int LitPrograms::index(const LitFeatures& f, int slots) {
+  const int slot_index = slots <= 2 ? slots : (slots == 4 ? 3 : 4);
+  int i = taps_index(f.shadow_taps);
+  i = i * 5 + slot_index;
+  i = i * 2 + (f.texture ? 1 : 0);
+  i = i * 4 + (f.fog_mode & 3);
+  i = i * 2 + (f.fog_per_vertex && f.fog_mode != 0 ? 1 : 0);
+  return i * 2 + (f.specular ? 1 : 0);
+}
+
+LitProgram* LitPrograms::get(const LitFeatures& f) {
+  const int slots = slots_for(f.light_count);
+  std::unique_ptr<LitProgram>& entry = built_[size_t(index(f, slots))];
+  if (entry) return entry->failed ? nullptr : entry.get();
+  entry = std::make_unique<LitProgram>();
+  LitProgram& p = *entry;
+  const int taps = taps_of_index(taps_index(f.shadow_taps));
+  const bool per_vertex = f.fog_per_vertex && f.fog_mode != 0;
+  char defines[256];
+  std::snprintf(defines, sizeof defines,
+                "#version 330 core\n#define SHADOW_TAPS %d\n#define LIGHT_COUNT %d\n"
+                "#define USE_TEXTURE %d\n#define FOG_MODE %d\n#define FOG_PER_VERTEX %d\n"
+                "#define SPECULAR %d\n",
+                taps, slots, f.texture ? 1 : 0, f.fog_mode & 3, per_vertex ? 1 : 0,
+                f.specular ? 1 : 0);
+  char name[64];
+  std::snprintf(name, sizeof name, "lit (shadows %d, lights %d, picture %d, fog %d%s)", taps, slots,
+                f.texture ? 1 : 0, f.fog_mode & 3, per_vertex ? " per vertex" : "");
+  // Matte, bare and lit by the sun alone: lit per vertex (see shaders.cpp).
+  const bool vertex_lit = slots == 0 && !f.texture && !f.specular;
+  const char* vs = vertex_lit ? kVertexLitVertexShader : kLitVertexShader;
+  const char* fs = vertex_lit ? kVertexLitFragmentShader : kLitFragmentShader;
+  if (!p.program.build(name, {defines, vs, kFogFunction}, {defines, fs, kFogFunction})) {
+    p.failed = true;
+    return nullptr;
+  }
+  p.light_slots = slots;
+  p.program.use();
+  glUniform1i(p.program.uniform("u_shadow_map"), GLint(kShadowUnit));
+  glUniform1i(p.program.uniform("u_texture"), GLint(kTextureUnit));
+  p.model = p.program.uniform("u_model");
+  p.normal_matrix = p.program.uniform("u_normal_matrix");
+  p.light_position = p.program.uniform("u_light_position");
+  p.light_color = p.program.uniform("u_light_color");
+  p.light_spot = p.program.uniform("u_light_spot");
+  p.light_spot_inner = p.program.uniform("u_light_spot_inner");
+  return &p;
+}
+
+void LitPrograms::release() {
+  for (auto& p : built_) p.reset();
+}
+
+}  // namespace engine::detail

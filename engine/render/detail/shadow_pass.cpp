@@ -1,0 +1,79 @@
+#include <epoxy/gl.h>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/detail/gl_renderer.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+
+namespace engine::detail {
+
+// Depth only, from the main light: every caster that can throw a shadow into
+// the part of the view that gets shadows.
+void GlRenderer::shadow_pass(const Camera& camera, const FrameInput& in, RenderStats& stats) {
+  shadow_map_.begin(camera, sun_.direction, in.quality->shadow_map_size,
+                    in.quality->shadow_distance);
+  drawing_shadows_ = true;
+  shadow_.use();
+  glUniformMatrix4fv(shadow_.uniform("u_light_view_proj"), 1, GL_FALSE,
+                     glm::value_ptr(shadow_map_.light_view_proj()));
+  const GLint u_model = shadow_.uniform("u_model");
+  const glm::mat4 identity{1.0f};
+  glUniformMatrix4fv(u_model, 1, GL_FALSE, glm::value_ptr(identity));
+  for (const Batch& b : batches_.batches()) {
+    if (!b.cast_shadows || !shadow_map_.caster_in_view(b.center, b.radius)) continue;
+    int before = stats.draw_calls;
+    draw_batch(b, nullptr, stats);
+    stats.shadow_draw_calls += stats.draw_calls - before;
+  }
+  for (const DrawItem& item : items_) {
+    if (item.transparent || !item.renderer->cast_shadows) continue;
+    if (!shadow_map_.caster_in_view(item.center, item.radius)) continue;
+    glUniformMatrix4fv(u_model, 1, GL_FALSE, glm::value_ptr(item.model));
+    const Mesh& mesh = lod_mesh(item);
+    bind_mesh(mesh);
+    glDrawElements(GL_TRIANGLES, GLsizei(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
+    ++stats.draw_calls;
+    ++stats.shadow_draw_calls;
+  }
+  shadow_map_.end();
+  drawing_shadows_ = false;
+}
+
+int GlRenderer::draw_batch(const Batch& b, const Plane* planes, RenderStats& stats) {
+  piece_counts_.clear();
+  piece_offsets_.clear();
+  int triangles = 0, pieces = 0;
+  for (const BatchPiece& p : b.pieces) {
+    const bool in_view = planes ? sphere_visible(planes, p.center, p.radius)
+                                : shadow_map_.caster_in_view(p.center, p.radius);
+    if (!in_view) continue;
+    bool coarse = p.has_coarse &&
+                  small_on_screen(2.0f * p.radius, glm::length(p.center - lod_eye_) - p.radius);
+    int first = coarse ? p.coarse_first : p.first;
+    int count = coarse ? p.coarse_count : p.count;
+    ++pieces;
+    // Neighbours in the buffer join into one range.
+    if (!piece_counts_.empty()) {
+      auto last_end = reinterpret_cast<size_t>(piece_offsets_.back()) / sizeof(uint32_t) +
+                      size_t(piece_counts_.back());
+      if (last_end == size_t(first)) {
+        piece_counts_.back() += count;
+        triangles += count / 3;
+        continue;
+      }
+    }
+    piece_counts_.push_back(count);
+    piece_offsets_.push_back(reinterpret_cast<const void*>(size_t(first) * sizeof(uint32_t)));
+    triangles += count / 3;
+  }
+  if (piece_counts_.empty()) return 0;
+  glBindVertexArray(b.vao);
+  glMultiDrawElements(GL_TRIANGLES, piece_counts_.data(), GL_UNSIGNED_INT, piece_offsets_.data(),
+                      GLsizei(piece_counts_.size()));
+  ++stats.draw_calls;
+  if (!drawing_shadows_) stats.triangles += triangles;
+  return pieces;
+}
+
+}  // namespace engine::detail
