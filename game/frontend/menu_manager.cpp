@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/platform/application.h"
+#include "engine/render/render_system.h"
 #include "game/data/data_utility.h"
 #include "game/frontend/frontend_util.h"
 #include "game/language/localization_manager.h"
@@ -80,9 +81,13 @@ void Menu_Manager::start() {
 
   localise_quality_options();
   if (current_quality_value != engine::Application::quality_level()) {
+    // A first launch's renderer may still be measuring which level holds the frame rate; it
+    // keeps its pick in the record itself, and setting a level now would cut it short.
+    const engine::RenderSystem* render = engine::RenderSystem::find();
+    const bool measuring = render && render->picking_quality();
     data_utility* d = data_utility::instance.get();
-    const int q = d ? d->quality_value : engine::Application::quality_level();
-    engine::Application::set_quality_level(q);
+    const int q = d && !measuring ? d->quality_value : engine::Application::quality_level();
+    if (!measuring) engine::Application::set_quality_level(q);
     current_quality_value = q;
     if (engine::ui::Dropdown* dropdown = quality_dropdown.get())
       dropdown->set_value_without_notify(q);
