@@ -67,9 +67,10 @@ TEST(FrontEndFlow, LaunchToLevelOneAndBackAndTheNextLaunchRemembers) {
   TempDir dir;
   // "xiaomi" shows the advice for 3 s; the splash's bar takes 101 frames and 1.5 s more.
   write_text(dir.file("first.json"), trip(6.5f, true));
-  const json first = run({"--headless", "--frames", "1320", "--channel", "xiaomi",
-                          "--video-seconds", "1", "--prefs", dir.file("prefs.json"), "--input",
-                          dir.file("first.json"), "--report", dir.file("first-report.json")});
+  const json first =
+      run({"--headless", "--frames", "1320", "--channel", "xiaomi", "--video-seconds", "1",
+           "--prefs", dir.file("prefs.json"), "--input", dir.file("first.json"), "--report",
+           dir.file("first-report.json"), "--dump", "Bikes/Bike0", "--dump", "Bikes/Bike1"});
   EXPECT_EQ(first["scene"], "Level1");
   EXPECT_EQ(first["scene_index"], 4);
   EXPECT_TRUE(
@@ -78,6 +79,8 @@ TEST(FrontEndFlow, LaunchToLevelOneAndBackAndTheNextLaunchRemembers) {
       << first["log"].dump(1);
   EXPECT_EQ(first["prefs"]["lang"], "zh") << "the advice screen chose the language";
   EXPECT_EQ(first["prefs"]["car1"], 1);
+  EXPECT_FALSE(first["dumps"]["Bikes/Bike1"].is_null()) << "the level rides the bike bought";
+  EXPECT_TRUE(first["dumps"]["Bikes/Bike0"].is_null());
 
   // Level1 ridden to the finish (the recorded ride on bike 0) and left with Next: the menu
   // opens on the level list, with Level2 open and marked new.
