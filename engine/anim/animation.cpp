@@ -225,9 +225,13 @@ void Animation::advance(float dt) {
     s.time += dt * s.speed;
     const bool past_end = s.speed >= 0.0f ? s.time >= s.length : s.time <= 0.0f;
     show(clips[i], s);
-    if (past_end && effective_wrap(s) == WrapMode::once) {
+    const WrapMode wrap = effective_wrap(s);
+    if (past_end && wrap == WrapMode::once) {
       s.playing = false;
       s.time = s.speed >= 0.0f ? s.length : 0.0f;
+    } else if (s.length > 0.0f && (wrap == WrapMode::loop || wrap == WrapMode::ping_pong)) {
+      // Folded back into one cycle, so that a trap running for hours keeps its precision.
+      s.time = repeat(s.time, wrap == WrapMode::loop ? s.length : 2.0f * s.length);
     }
     // An active-flag key may have switched off this very player's parent.
     if (!is_active_and_enabled()) return;

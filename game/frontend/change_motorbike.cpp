@@ -28,8 +28,12 @@ void ChangeMotorbike::start() {
     engine::ui::Button* b = button(bike);
     if (!b) continue;
     b->game_object().set_active(store.get_int(prefs::car_key(bike)) != 1);
-    // No click sound: the video is the answer to this button.
-    b->on_click.add([this, bike] { offer(bike); });
+    // No click sound: the video is the answer to this button. A handle, as the button may
+    // outlive this panel.
+    engine::Handle<ChangeMotorbike> self(this);
+    b->on_click.add([self, bike] {
+      if (self) self->offer(bike);
+    });
   }
 }
 

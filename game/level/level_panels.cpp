@@ -1,6 +1,7 @@
 #include "game/level/level_panels.h"
 
 #include "game/host/constant.h"
+#include "game/host/reward_controller.h"
 
 namespace game {
 
@@ -9,6 +10,7 @@ namespace {
 constexpr int kPauseScreen = 5;
 constexpr int kRidingScreen = 7;
 constexpr int kRespawnScreen = 8;
+constexpr int kCompleteScreen = 6;  // with the publisher's free-reward dialog
 }  // namespace
 
 void Pause_Panel::on_enable() { Constant::instance().changeState(kPauseScreen); }
@@ -16,8 +18,8 @@ void playGameStart::on_enable() { Constant::instance().changeState(kRidingScreen
 void Respawn_panel::on_enable() { Constant::instance().changeState(kRespawnScreen); }
 
 void Complete_Panel::on_enable() {
-  // The publisher's free-reward panel (state 6, "FreeReward") is offered here once the reward
-  // controller is in the game.
+  if (RewardController* rewards = RewardController::Instance.get())
+    rewards->ChangeThePanelState(kCompleteScreen, "FreeReward");
 }
 
 }  // namespace game

@@ -75,6 +75,8 @@ TEST_F(LevelTest, NextAfterAVideoPaysFiveThousandOnlyOnceWatched) {
   videos_wait_for_host();
   gm().current_Status = GameStatus::Game_Complete;
   step();
+  // With videos offered, the publisher's free-reward dialog pops up over the complete dialogue.
+  EXPECT_TRUE(shown("RewardController/RewardCanvas_Landscape/RewardPanel/FreeReward"));
   game::data_utility* record = game::data_utility::instance.get();
   const int cash = record->total_cash;
   gm().onNextClicks();

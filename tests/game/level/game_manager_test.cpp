@@ -146,9 +146,7 @@ TEST_F(LevelTest, MenuControlLoadsTheMenuThreeSecondsLaterAndOpensTheLevelList) 
   EXPECT_TRUE(gm().is_invoking("start_loading"));
   EXPECT_EQ(gm().menuLevelName, "Menu");
   step(3);
-  EXPECT_TRUE(engine::SceneManager::active_scene().name() == "Menu" ||
-              engine::log::contains("Scene 'Menu' cannot be loaded: no file " +
-                                    runtime->assets_dir() + "/scenes/Menu.json"));
+  EXPECT_EQ(engine::SceneManager::active_scene().name(), "Menu");
 }
 
 TEST_F(LevelTest, ControlModeSwitchCyclesThroughItsThreeModes) {

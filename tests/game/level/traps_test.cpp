@@ -5,6 +5,7 @@
 #include "engine/anim/animation.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/physics/physics.h"
 #include "game/level/traps.h"
 #include "tests/game/level/props_fixture.h"
 
@@ -50,6 +51,22 @@ TEST_F(PropsTest, SwingArmMovesItsTrunkAcrossTheRoad) {
   }
   EXPECT_LT(left, -4.0f);  // edge to edge of a 10 m road
   EXPECT_GT(right, 4.0f);
+}
+
+TEST_F(PropsTest, TrapCollidersFollowTheirClips) {
+  // The crusher's block hangs at 5.2 m, slams down to 0.8 m from 1.5 s and lifts from 2.3 s:
+  // what a bike would meet is where the clip shows it.
+  load(R"({"objects": [{"prefab": "props/trap_crusher"}]})");
+  auto top = [] {
+    engine::RaycastHit hit;
+    const bool found =
+        engine::Physics::raycast({0.0f, 20.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, hit, 30.0f);
+    return found ? hit.point.y : -1.0f;
+  };
+  seconds(1.0f);
+  EXPECT_NEAR(top(), 6.0f, 0.05f);  // block centre 5.2 + half its 1.6 m
+  seconds(1.0f);
+  EXPECT_NEAR(top(), 1.6f, 0.05f);  // on the road
 }
 
 TEST_F(PropsTest, AnythingEnteringTheSpikePlateReplaysTheSpikes) {

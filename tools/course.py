@@ -1,0 +1,257 @@
+"""Lays out a course and writes it as a level scene.
+
+A course is written as a short Python file in tools/courses/ (one per level) that walks a road
+forward piece by piece and places what stands on it:
+
+    from course import Course
+    c = Course("Level1", comment="...")
+    c.straight(300)                 # road ahead, pillars beneath
+    c.kicker(-180, 6, 0.5)          # a ramp on the road 180 m back from here
+    c.checkpoint(-40)               # a gate 40 m back
+    c.turn(30, 150)                 # 30° right on a 150 m radius
+    c.ramp(20, 2.5); c.gap(14); c.ramp(30, 2.5, landing=True)
+    c.finish(-60)
+    c.write()
+
+Distances given to the placing calls count back from the end of the road laid so far (negative)
+or on from it (positive). x is right, z forward, y up; heading 0 is +z. The scene holds the
+services, the level rig, the start marker, the course, the ground and the ten garage bikes; see
+README "Levels". Run `python3 tools/courses/<level>.py` to write assets/scenes/<level>.json.
+"""
+import json
+import math
+import os
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+GARAGE_BIKES = 10
+ROAD_WIDTH = 12.0
+BIKE_HEIGHT = 0.9  # the bike's origin above the road when it stands on its wheels (m)
+
+
+def r3(v):
+    v = round(v, 3)
+    return int(v) if v == int(v) else v
+
+
+def compact(o, indent=0):
+    """JSON with short values on one line, the way the hand-written scene files look."""
+    s = json.dumps(o, ensure_ascii=False)
+    if len(s) + indent <= 100:
+        return s
+    pad = "  " * (indent // 2 + 1)
+    end = "  " * (indent // 2)
+    if isinstance(o, dict):
+        items = [f"{pad}{json.dumps(k, ensure_ascii=False)}: {compact(v, indent + 2)}"
+                 for k, v in o.items()]
+        return "{\n" + ",\n".join(items) + "\n" + end + "}"
+    if isinstance(o, list):
+        return "[\n" + ",\n".join(pad + compact(v, indent + 2) for v in o) + "\n" + end + "]"
+    return s
+
+
+def colour_override(color):
+    return [{"path": "", "components": {"MeshRenderer": {"color": color}}}] if color else None
+
+
+class Course:
+    def __init__(self, name, comment, start_gap=5.0, road_color=None, edge_color=None,
+                 pillar_color=(0.55, 0.55, 0.58), pillar_depth=12.0):
+        self.name = name
+        self.comment = comment
+        self.x = self.z = self.h = self.y = 0.0
+        self.objects = []
+        self.extra_roots = []
+        self.rig_overrides = []
+        self.count = 0
+        self.checkpoints = 0
+        self.road_color = list(road_color) if road_color else None
+        self.edge_color = list(edge_color) if edge_color else [0.95, 0.95, 0.9]
+        self.pillar_color = list(pillar_color)
+        self.pillar_depth = pillar_depth
+        self.start = [0.0, BIKE_HEIGHT, start_gap]
+        self.sun = {"rotation": [50, 30, 0], "color": [1, 0.96, 0.88], "intensity": 1.1}
+        self.environment = {"type": "RenderSettings", "ambient_sky_color": [0.5, 0.55, 0.65],
+                            "ambient_ground_color": [0.28, 0.27, 0.24], "fog": True,
+                            "fog_start": 150, "fog_end": 700, "fog_color": [0.72, 0.82, 0.92]}
+        # The fields far below, out of bounds: centred under the course unless x, z are given.
+        self.ground = {"color": [0.3, 0.5, 0.24], "y": -12.5, "tag": "WorldBounds"}
+        self.timer = None
+
+    # --- where things go ---
+
+    def _name(self, base):
+        self.count += 1
+        return f"{base}{self.count}"
+
+    def forward(self):
+        r = math.radians(self.h)
+        return math.sin(r), math.cos(r)
+
+    def at(self, d, side=0.0):
+        """The point d metres along the heading from the end of the road, `side` metres right."""
+        fx, fz = self.forward()
+        return self.x + fx * d + fz * side, self.z + fz * d - fx * side
+
+    def _piece(self, prefab, base, centre, y, scale, heading=None, color=None, extra=None):
+        o = {"prefab": prefab, "name": self._name(base),
+             "position": [r3(centre[0]), r3(y), r3(centre[1])],
+             "rotation": [0, r3(self.h if heading is None else heading), 0],
+             "scale": [r3(v) for v in scale]}
+        if color:
+            o["overrides"] = colour_override(color)
+        if extra:
+            o.update(extra)
+        self.objects.append(o)
+        return o
+
+    # --- the road ---
+
+    def road(self, length, width=ROAD_WIDTH, color=None, edges=True, base="Road"):
+        """Road ahead, `length` metres, its top at the current height."""
+        self._piece("level/road", base, self.at(length / 2), self.y - 0.25,
+                    [width, 0.5, length + 0.02], color=color or self.road_color)
+        if edges:
+            for side in (-width / 2 + 0.4, width / 2 - 0.4):
+                ex, ez = self.at(length / 2, side)
+                self.objects.append({
+                    "name": self._name("Edge"), "static": True,
+                    "position": [r3(ex), r3(self.y + 0.01), r3(ez)], "rotation": [0, r3(self.h), 0],
+                    "scale": [0.3, 0.02, r3(length)],
+                    "components": [{"type": "MeshRenderer", "mesh": "box", "color": self.edge_color}]})
+        self.x, self.z = self.at(length)
+
+    def pillars(self, length, every=40.0):
+        depth = self.pillar_depth + self.y
+        if depth <= 1:
+            return
+        for i in range(int(length // every)):
+            px, pz = self.at(every * (i + 0.5))
+            self.objects.append({
+                "name": self._name("Pillar"), "static": True,
+                "position": [r3(px), r3(self.y - depth / 2 - 0.5), r3(pz)],
+                "scale": [1.6, r3(depth / 2), 1.6],  # the cylinder is 2 m tall before scaling
+                "components": [{"type": "MeshRenderer", "mesh": "cylinder", "color": self.pillar_color}]})
+
+    def straight(self, length, **kw):
+        self.pillars(length)
+        self.road(length, **kw)
+
+    def turn(self, angle, radius, width=ROAD_WIDTH, step=7.5, color=None):
+        """A bend of `angle` degrees (positive right) on a `radius` metre arc."""
+        n = max(1, round(abs(angle) / step))
+        da = angle / n
+        seg = 2 * radius * math.sin(math.radians(abs(da)) / 2)
+        for _ in range(n):
+            self.h += da / 2
+            self._piece("level/road", "Turn", self.at(seg / 2), self.y - 0.25,
+                        [width, 0.5, seg + 0.35], color=color or self.road_color)
+            self.x, self.z = self.at(seg)
+            self.h += da / 2
+
+    def ramp(self, length, height, width=ROAD_WIDTH, landing=False, color=(0.95, 0.45, 0.1)):
+        """A take-off ramp rising `height` over `length` (the road goes on from its top), or a
+        landing ramp coming down by `height`."""
+        centre = self.at(length / 2)
+        y = self.y + height / 2 - (height if landing else 0)
+        self._piece("level/ramp", "Landing" if landing else "Kicker", centre, y,
+                    [width, height, length], heading=self.h + (180 if landing else 0), color=color)
+        self.x, self.z = self.at(length)
+        self.y += -height if landing else height
+
+    def rise(self, length, height, width=ROAD_WIDTH, color=None):
+        """A slope that takes the road up (or down, with a negative height) by `height`."""
+        angle = math.degrees(math.atan2(height, length))
+        run = math.hypot(length, height)
+        cx, cz = self.at(length / 2)
+        self.objects.append({
+            "prefab": "level/road", "name": self._name("Road"),
+            "position": [r3(cx), r3(self.y + height / 2 - 0.25 * math.cos(math.radians(angle))), r3(cz)],
+            "rotation": [r3(-angle), r3(self.h), 0], "scale": [width, 0.5, r3(run + 0.3)],
+            **({"overrides": colour_override(color or self.road_color)} if (color or self.road_color) else {})})
+        self.x, self.z = self.at(length)
+        self.y += height
+
+    def gap(self, length):
+        """Nothing for `length` metres: the bike must fly."""
+        self.x, self.z = self.at(length)
+
+    # --- what stands on it ---
+
+    def kicker(self, d, length, height, width=10.0, color=None):
+        """A ramp on the road, `d` metres from the end (the road stays where it is)."""
+        self._piece("level/ramp", "Kicker", self.at(d + length / 2), self.y + height / 2,
+                    [width, height, length], color=color)
+
+    def bumps(self, d, count, spacing, width=10.0):
+        for i in range(count):
+            bx, bz = self.at(d + spacing * (i + 0.5))
+            self.objects.append({
+                "name": self._name("Bump"), "tag": "street", "static": True,
+                "position": [r3(bx), r3(self.y), r3(bz)], "rotation": [0, r3(self.h + 90), 90],
+                "scale": [0.7, width / 2, 0.7],
+                "components": [{"type": "MeshRenderer", "mesh": "capsule", "color": [0.85, 0.7, 0.12]},
+                               {"type": "CapsuleCollider"}]})
+
+    def place(self, prefab, d=0.0, side=0.0, name=None, dy=0.0, yaw=0.0, **extra):
+        """Any prefab (a prop, a trap, a gate) on the road `d` metres from the end."""
+        px, pz = self.at(d, side)
+        o = {"prefab": prefab, "position": [r3(px), r3(self.y + dy), r3(pz)],
+             "rotation": [0, r3(self.h + yaw), 0]}
+        if name:
+            o["name"] = name
+        o.update(extra)
+        self.objects.append(o)
+        return o
+
+    def checkpoint(self, d, name=None):
+        self.checkpoints += 1
+        return self.place("level/checkpoint", d, name=name or f"Checkpoint{self.checkpoints}")
+
+    def finish(self, d):
+        return self.place("level/finish", d, name="Finish")
+
+    def countdown(self, minutes, seconds):
+        """Makes the level time-based: the countdown starts from minutes:seconds."""
+        self.timer = (minutes, seconds)
+
+    # --- the scene ---
+
+    def scene(self):
+        sun = {"name": "Sun", "rotation": self.sun["rotation"], "components": [
+            {"type": "Light", "light_type": "directional", "color": self.sun["color"],
+             "intensity": self.sun["intensity"], "shadows": "soft", "shadow_strength": 0.7}]}
+        rig_overrides = [{"path": "", "components": {"Game_Manager": {
+            "all_vehicles": [f"Bikes/Bike{i}" for i in range(GARAGE_BIKES)]}}}]
+        if self.timer:
+            rig_overrides.append({"path": "Main Camera/HUD/Level/timer_text", "active": True})
+        objects = [
+            sun,
+            {"name": "Environment", "components": [self.environment]},
+            {"prefab": "services/progress"},
+            {"prefab": "services/reward_node"},
+            {"prefab": "services/reward_controller"},
+            {"prefab": "level/level_rig", "overrides": rig_overrides + self.rig_overrides},
+            {"prefab": "level/start_checkpoint", "position": self.start, "rotation": [0, 0, 0]},
+        ]
+        if self.timer:
+            objects.append({"name": "Timer", "components": [
+                {"type": "Timer", "minutes": self.timer[0], "seconds": self.timer[1]}]})
+        objects.append({"name": "Course", "children": self.objects})
+        g = self.ground
+        objects.append({"name": "Ground", "tag": g["tag"], "static": True,
+                        "position": [r3(g.get("x", self.x / 2)), g["y"], r3(g.get("z", self.z / 2))],
+                        "scale": [g.get("size", 4000), 1, g.get("size", 4000)],
+                        "components": [{"type": "MeshRenderer", "mesh": "box", "color": g["color"]},
+                                       {"type": "BoxCollider"}]})
+        objects += self.extra_roots
+        objects.append({"name": "Bikes", "children": [
+            {"prefab": f"bike{i}", "name": f"Bike{i}", "active": False, "position": self.start,
+             "rotation": [0, 0, 0]} for i in range(GARAGE_BIKES)]})
+        return {"objects": objects}
+
+    def write(self):
+        path = os.path.join(ROOT, "assets", "scenes", self.name + ".json")
+        head = "".join("// " + line + "\n" for line in self.comment.strip().splitlines())
+        with open(path, "w", encoding="utf-8") as out:
+            out.write(head + compact(self.scene()) + "\n")
+        print(f"{path}: road ends at ({self.x:.0f}, {self.y:.1f}, {self.z:.0f})")
