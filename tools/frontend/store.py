@@ -69,9 +69,11 @@ top = obj("TopBar", [rect((0, 0), (0, 84), (0, 1), (0.5, 1), anchor_max=(1, 1)),
         label("Caption", "cash", 24, (16, 0), (100, 56), SOFT, "middle_left", anchor=(0, 0.5), pivot=(0, 0.5)),
         obj("Cash", [rect((-16, 0), (170, 56), (1, 0.5), (1, 0.5)), text_comp(30, GOLD, "middle_right", "0")]),
     ]),
+    # The cash for a video shows only where the host offers rewarded videos.
     button("AddCash", None, (-24, -14), (60, 56), GREEN, [call(S, "add_cash")], anchor=(1, 1), pivot=(1, 1),
-           font=40, text="+"),
-    label("VideoCash", "store_video_cash", 18, (-24, -74), (420, 26), SOFT, "middle_right", anchor=(1, 1), pivot=(1, 1)),
+           font=40, text="+", extra=[{"type": "ButtonMgr", "name": "REWARD"}],
+           children=[label("VideoCash", "store_video_cash", 18, (0, -6), (420, 26), SOFT, "middle_right",
+                           anchor=(1, 0), pivot=(1, 1))]),
     obj("LoadingText2", [rect((-24, -100), (300, 26), (1, 1), (1, 1)), text_comp(20, GOLD, "middle_right")]),
 ])
 
