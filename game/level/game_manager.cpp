@@ -47,15 +47,15 @@ constexpr float kFreezeStep = 0.4f;
 constexpr float kFreezeEnd = 20.0f;
 constexpr float kLevelMasterVolume = 0.5f;
 
-void set_shown(const engine::Handle<engine::GameObject>& object, bool shown) {
-  if (engine::GameObject* o = object.get()) o->set_active(shown);
-}
-
 void button_sound() {
   if (PlaySound* p = PlaySound::instance.get()) p->PlayButtonSound();
 }
 
 }  // namespace
+
+void Game_Manager::set_shown(const engine::Handle<engine::GameObject>& dialogue, bool shown) {
+  if (engine::GameObject* o = dialogue.get()) o->set_active(shown);
+}
 
 // --- start-up ---
 

@@ -172,6 +172,8 @@ class Game_Manager : public engine::Behaviour {
   void on_message(std::string_view method, std::string_view argument) override;
 
  private:
+  // Shows or hides a dialogue the scene may leave out.
+  static void set_shown(const engine::Handle<engine::GameObject>& dialogue, bool shown);
   void activate_vehicle();
   void hand_over();
   void show_play_screen();  // riding controls up, pause, complete and failed dialogues down

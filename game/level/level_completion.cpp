@@ -47,8 +47,8 @@ void Game_Manager::level_completed() {
   isLoadingADShow = true;
   const std::string name = engine::SceneManager::active_scene().name();
   if (data_utility* record = data_utility::instance.get()) record->Unlock_Nextlevel(name);
-  if (gamePlayDialogue) gamePlayDialogue->set_active(false);
-  if (completeDialogue) completeDialogue->set_active(true);
+  set_shown(gamePlayDialogue, false);
+  set_shown(completeDialogue, true);
   engine::AudioListener::set_volume(0.0f);
   engine::log::info("insert 完成");
 }
@@ -67,7 +67,7 @@ void Game_Manager::onNextClick() {
   engine::Time::set_time_scale(1.0f);
   isLevelShow = true;
   write_unlock_key();
-  if (loading_panel) loading_panel->set_active(true);
+  set_shown(loading_panel, true);
   invoke("start_loading", kLeaveDelay, [this] { start_loading(); });
   if (PlaySound* p = PlaySound::instance.get()) p->PlayButtonSound();
   engine::log::info("banner 返回菜单");
