@@ -40,10 +40,6 @@ uniform mat4 u_shadow_matrix;
 uniform float u_shadow_bias;
 out vec3 v_shadow;
 #endif
-#if FOG_MODE != 0 && FOG_PER_VERTEX
-out float v_fog;
-float fog_amount(float d);
-#endif
 
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
@@ -58,9 +54,6 @@ void main() {
   v_emission = a_emission;
 #if SHADOW_TAPS > 0
   v_shadow = (u_shadow_matrix * vec4(world.xyz + normalize(v_normal) * u_shadow_bias, 1.0)).xyz;
-#endif
-#if FOG_MODE != 0 && FOG_PER_VERTEX
-  v_fog = fog_amount(length(u_camera_position - world.xyz));
 #endif
   gl_Position = u_view_proj * world;
 }
@@ -146,11 +139,7 @@ uniform sampler2D u_texture;
 #if FOG_MODE != 0
 uniform vec3 u_fog_color;
 uniform vec3 u_fog_params;
-#if FOG_PER_VERTEX
-in float v_fog;
-#else
 float fog_amount(float d);
-#endif
 #endif
 
 out vec4 frag_color;
@@ -256,11 +245,7 @@ void main() {
 
   vec3 color = albedo.rgb * light + v_emission.rgb;
 #if FOG_MODE != 0
-#if FOG_PER_VERTEX
-  color = mix(color, u_fog_color, v_fog);
-#else
   color = mix(color, u_fog_color, fog_amount(view_distance));
-#endif
 #endif
   frag_color = vec4(color, albedo.a);
 }
@@ -305,14 +290,10 @@ uniform mat4 u_shadow_matrix;
 uniform float u_shadow_bias;
 out vec3 v_shadow;
 #endif
-#if SHADOW_TAPS > 0 || (FOG_MODE != 0 && !FOG_PER_VERTEX)
-out vec3 v_view;  // camera minus position: its length per pixel is the distance
-#endif
-#if FOG_MODE != 0 && FOG_PER_VERTEX
-out float v_fog;
-#endif
-#if FOG_MODE != 0
-float fog_amount(float d);
+#if SHADOW_TAPS > 0 || FOG_MODE != 0
+// Camera minus position: its length per pixel is the distance (interpolating
+// the distance itself would fog a long face by its far corners).
+out vec3 v_view;
 #endif
 
 void main() {
@@ -332,11 +313,8 @@ void main() {
 #if SHADOW_TAPS > 0
   v_shadow = (u_shadow_matrix * vec4(world.xyz + n * u_shadow_bias, 1.0)).xyz;
 #endif
-#if SHADOW_TAPS > 0 || (FOG_MODE != 0 && !FOG_PER_VERTEX)
+#if SHADOW_TAPS > 0 || FOG_MODE != 0
   v_view = u_camera_position - world.xyz;
-#endif
-#if FOG_MODE != 0 && FOG_PER_VERTEX
-  v_fog = fog_amount(length(u_camera_position - world.xyz));
 #endif
   gl_Position = u_view_proj * world;
 }
@@ -361,17 +339,13 @@ uniform float u_shadow_texel;
 uniform float u_shadow_strength;
 uniform float u_shadow_distance;
 #endif
-#if SHADOW_TAPS > 0 || (FOG_MODE != 0 && !FOG_PER_VERTEX)
+#if SHADOW_TAPS > 0 || FOG_MODE != 0
 in vec3 v_view;
 #endif
 #if FOG_MODE != 0
 uniform vec3 u_fog_color;
 uniform vec3 u_fog_params;
-#if FOG_PER_VERTEX
-in float v_fog;
-#else
 float fog_amount(float d);
-#endif
 #endif
 out vec4 frag_color;
 )"
@@ -385,7 +359,7 @@ void main() {
 #else
   vec3 sun = v_sun;
 #endif
-#if SHADOW_TAPS > 0 || (FOG_MODE != 0 && !FOG_PER_VERTEX)
+#if SHADOW_TAPS > 0 || FOG_MODE != 0
   float view_distance = length(v_view);
 #endif
 #if SHADOW_TAPS > 0
@@ -415,11 +389,7 @@ void main() {
 #endif
   vec3 color = v_base.rgb + sun;
 #if FOG_MODE != 0
-#if FOG_PER_VERTEX
-  color = mix(color, u_fog_color, v_fog);
-#else
   color = mix(color, u_fog_color, fog_amount(view_distance));
-#endif
 #endif
   frag_color = vec4(color, v_base.a);
 }
