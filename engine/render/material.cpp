@@ -88,7 +88,8 @@ Texel dirt(float u, float v) {
 
 Texel grass(float u, float v) {
   // Blades: noise stretched along v, with tufts and lighter and darker patches.
-  const float blades = 0.5f * stretched_noise(u, v, 128, 64, 31u) + 0.5f * tiling_noise(u, v, 96, 34u);
+  const float blades =
+      0.5f * stretched_noise(u, v, 128, 64, 31u) + 0.5f * tiling_noise(u, v, 96, 34u);
   const float tufts = tiling_fbm(u, v, 16, 3, 0.5f, 32u);
   const float patch = tiling_fbm(u, v, 4, 2, 0.5f, 33u);
   const float x = 0.7f + 0.25f * blades + 0.2f * tufts;
@@ -127,7 +128,8 @@ Texel wood(float u, float v) {
   const float offset = hash01(uint32_t(plank), 1u, 62u);
   const float along = v + offset - std::floor(v + offset);
   const float grain = stretched_noise(u, v, 96, 8, 63u);
-  const float rings = 0.5f + 0.5f * std::sin(6.2831853f * (across * 3.0f + grain * 2.0f + v * 2.0f));
+  const float rings =
+      0.5f + 0.5f * std::sin(6.2831853f * (across * 3.0f + grain * 2.0f + v * 2.0f));
   float x = tone * (0.82f + 0.12f * rings + 0.1f * grain);
   if (across < 0.04f || across > 0.96f || along < 0.006f) x *= 0.45f;
   return {x * 1.05f, x, x * 0.92f, 1.0f};
@@ -138,7 +140,7 @@ Texel painted_metal(float u, float v) {
   const float mottle = tiling_fbm(u, v, 8, 3, 0.5f, 71u);
   const float scratch = stretched_noise(u, v, 3, 48, 72u);
   Texel t = grey(0.92f + 0.08f * mottle);
-  if (scratch > 0.86f) t = {0.78f, 0.78f, 0.8f, 0.0f};  // bare metal shows untinted
+  if (scratch > 0.9f) t = {0.7f, 0.7f, 0.72f, 0.0f};  // bare metal shows untinted
   // Panel seams: a riveted plate per tile.
   if (std::min(to_line(u, 1.0f), to_line(v, 1.0f)) < 0.006f) t = {0.35f, 0.35f, 0.36f, 1.0f};
   return t;
@@ -248,7 +250,11 @@ float tiling_fbm(float u, float v, int period, int octaves, float gain, uint32_t
 
 const std::vector<MaterialInfo>& materials() {
   static const std::vector<MaterialInfo> list = {
-      {"asphalt", {0.24f, 0.24f, 0.26f, 1}, 12.0f, true, 0.05f,
+      {"asphalt",
+       {0.24f, 0.24f, 0.26f, 1},
+       12.0f,
+       true,
+       0.05f,
        "road tarmac with grain and a dashed centre line (laid once across a road's width)"},
       {"asphalt_plain", {0.24f, 0.24f, 0.26f, 1}, 6.0f, false, 0.05f, "tarmac without marks"},
       {"dirt", {0.46f, 0.34f, 0.23f, 1}, 6.0f, false, 0.0f, "packed earth with pebbles and ruts"},
@@ -256,12 +262,21 @@ const std::vector<MaterialInfo>& materials() {
       {"sand", {0.86f, 0.76f, 0.55f, 1}, 8.0f, false, 0.0f, "fine sand with wind ripples"},
       {"concrete", {0.62f, 0.62f, 0.6f, 1}, 4.0f, false, 0.05f, "cast slabs with joints and pores"},
       {"wood", {0.58f, 0.4f, 0.24f, 1}, 2.0f, false, 0.1f, "planks with grain and gaps"},
-      {"painted_metal", {0.75f, 0.16f, 0.12f, 1}, 2.0f, false, 0.45f,
+      {"painted_metal",
+       {0.75f, 0.16f, 0.12f, 1},
+       2.0f,
+       false,
+       0.45f,
        "painted plates with seams and scratches"},
       {"metal", {0.66f, 0.68f, 0.7f, 1}, 1.0f, false, 0.6f, "brushed bare steel"},
       {"rubber", {0.09f, 0.09f, 0.1f, 1}, 1.0f, false, 0.1f, "tyre rubber with tread"},
       {"hazard", {0.95f, 0.72f, 0.08f, 1}, 2.0f, false, 0.2f, "warning stripes, colour and black"},
-      {"checker", {1.0f, 1.0f, 1.0f, 1}, 2.0f, false, 0.1f, "black and white start and finish squares"},
+      {"checker",
+       {1.0f, 1.0f, 1.0f, 1},
+       2.0f,
+       false,
+       0.1f,
+       "black and white start and finish squares"},
       {"rock", {0.52f, 0.5f, 0.47f, 1}, 6.0f, false, 0.0f, "weathered stone with cracks"},
       {"foliage", {0.22f, 0.42f, 0.18f, 1}, 3.0f, false, 0.0f, "leaves of trees and bushes"},
       {"bark", {0.36f, 0.25f, 0.16f, 1}, 1.5f, false, 0.0f, "tree bark"},

@@ -22,11 +22,11 @@ class Texture;
 
 struct MaterialInfo {
   std::string name;
-  Color color;             // what a renderer left white is drawn in
-  float tile_metres;       // one repeat of the picture covers this many metres
-  bool spans_width;        // across the object's width (x) the picture is laid exactly once
-  float smoothness;        // the highlight a renderer left at the default takes
-  std::string summary;     // for the README and error messages
+  Color color;          // what a renderer left white is drawn in
+  float tile_metres;    // one repeat of the picture covers this many metres
+  bool spans_width;     // across the object's width (x) the picture is laid exactly once
+  float smoothness;     // the highlight a renderer left at the default takes
+  std::string summary;  // for the README and error messages
 };
 
 // Every material a scene may name, in a fixed order.

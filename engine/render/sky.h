@@ -17,13 +17,13 @@ class Texture;
 
 struct SkyPreset {
   std::string name;
-  Color top;           // straight up
-  Color horizon;       // at the horizon, and the fog's colour
-  Color ground;        // below the horizon, where no ground covers it
-  Color sun_disc;      // the sun's (or moon's) disc and glow; alpha scales the glow
-  float sun_size;      // the disc's angular radius, degrees
-  Color clouds;        // lit side of the clouds; alpha: how much of the sky they cover (0 … 1)
-  float stars;         // 0 … 1: how bright the stars are (night)
+  Color top;       // straight up
+  Color horizon;   // at the horizon, and the fog's colour
+  Color ground;    // below the horizon, where no ground covers it
+  Color sun_disc;  // the sun's (or moon's) disc and glow; alpha scales the glow
+  float sun_size;  // the disc's angular radius, degrees
+  Color clouds;    // lit side of the clouds; alpha: how much of the sky they cover (0 … 1)
+  float stars;     // 0 … 1: how bright the stars are (night)
   // The light a scene under this sky is meant to have (the course builder
   // sets its sun and ambient from these).
   Color sun_light;

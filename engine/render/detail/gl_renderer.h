@@ -125,7 +125,7 @@ class GlRenderer {
     Vec3 eye{0.0f}, forward{0.0f, 0.0f, 1.0f};
     Plane planes[6];
     Fog fog;
-    const SkyPreset* sky = nullptr;  // a named sky, or the camera's own gradient
+    const SkyPreset* sky = nullptr;           // a named sky, or the camera's own gradient
     int x = 0, y = 0, width = 0, height = 0;  // pixels of the target
   };
 

@@ -160,8 +160,7 @@ bool BatchSource::operator==(const BatchSource& o) const {
   return renderer == o.renderer && mesh == o.mesh && mesh_version == o.mesh_version &&
          model == o.model && color == o.color && emission == o.emission &&
          smoothness == o.smoothness && texture == o.texture && material_uv == o.material_uv &&
-         cast_shadows == o.cast_shadows &&
-         receive_shadows == o.receive_shadows;
+         cast_shadows == o.cast_shadows && receive_shadows == o.receive_shadows;
 }
 
 StaticBatches::~StaticBatches() { release(); }
