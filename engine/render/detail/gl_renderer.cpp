@@ -300,8 +300,15 @@ void GlRenderer::draw_camera(const View& view, const FrameInput& in, RenderStats
 
   glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
   glViewport(view.x, view.y, view.width, view.height);
+  // Only a camera drawing into part of the target needs the scissor; the
+  // software renderer rasterises scissored triangles the slow way.
+  const bool whole =
+      view.x == 0 && view.y == 0 && view.width == scene_.width && view.height == scene_.height;
   glScissor(view.x, view.y, view.width, view.height);
-  glEnable(GL_SCISSOR_TEST);
+  if (whole)
+    glDisable(GL_SCISSOR_TEST);
+  else
+    glEnable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   switch (camera.clear_flags) {
     case CameraClearFlags::skybox: glClear(GL_DEPTH_BUFFER_BIT); break;
