@@ -24,10 +24,11 @@
 #include "engine/register.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
+#include "game/data/graphics_quality.h"
 #include "game/diagnostics/capture_screenshot.h"
 #include "game/diagnostics/fps.h"
+#include "game/frontend/store_manager.h"
 #include "game/host/desktop_host.h"
-#include "game/data/graphics_quality.h"
 #include "game/host/health.h"
 #include "game/language/localization_manager.h"
 #include "game/register.h"
@@ -192,6 +193,8 @@ int run_game(const Options& options) {
     diagnostics->add_component<game::CaptureScreenshot>();
     engine::dont_destroy_on_load(diagnostics);
   }
+  // As if the garage had shown this bike when Start was pressed.
+  game::Store_Manager::current_vehicle_no = options.bike;
   const std::string first = start_scene(options);
   engine::SceneManager::load_scene(first);
   runtime.world().process_destruction();  // the first scene is in place before frame 0

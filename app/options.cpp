@@ -12,6 +12,7 @@ const char* usage() {
 
   --headless            run without a window or sound device, with a fixed frame time
   --scene NAME          start in this scene (default: the first of the scene list)
+  --bike N              the garage bike (0 … 9) a level started with --scene rides (default 0)
   --frames N            stop after N frames
   --dt SECONDS          frame time of a headless run (default 1/60)
   --input FILE          scripted input (JSON list of timed events, see README); also --ride
@@ -93,6 +94,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     } else if (a == "--dump") {
       if (!value(v)) return std::nullopt;
       o.dumps.push_back(v);
+    } else if (a == "--bike") {
+      if (!value(v)) return std::nullopt;
+      if (!to_int(v, o.bike) || o.bike < 0 || o.bike > 9)
+        return error = "--bike needs a garage bike from 0 to 9", std::nullopt;
     } else if (a == "--frames") {
       if (!value(v)) return std::nullopt;
       if (!to_int(v, o.frames) || o.frames < 0)

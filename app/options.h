@@ -10,6 +10,7 @@ struct Options {
   bool headless = false;  // no window, fixed frame time
   bool help = false;
   std::string scene;               // start scene; empty: the first of the scene list
+  int bike = 0;                    // the garage bike a level started with --scene rides (0 … 9)
   int frames = -1;                 // stop after this many frames (-1: run until quit)
   float dt = 1.0f / 60.0f;         // seconds per headless frame
   std::string input_file;          // scripted input

@@ -99,7 +99,7 @@ def run(scene, events, frames, vehicle, prefs):
         script = os.path.join(tmp, "ride.json")
         report = os.path.join(tmp, "report.json")
         json.dump(events, open(script, "w"))
-        subprocess.run([GAME, "--headless", "--test-mode", "--scene", scene, "--frames", str(frames),
+        subprocess.run([GAME, "--headless", "--test-mode", "--scene", scene, "--bike", str(vehicle), "--frames", str(frames),
                         "--input", script, "--report", report, "--prefs", prefs,
                         "--dump", f"Bikes/Bike{vehicle}", "--dump", "Game_Manager"],
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

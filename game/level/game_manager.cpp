@@ -47,15 +47,15 @@ constexpr float kFreezeStep = 0.4f;
 constexpr float kFreezeEnd = 20.0f;
 constexpr float kLevelMasterVolume = 0.5f;
 
-void set_shown(const engine::Handle<engine::GameObject>& object, bool shown) {
-  if (engine::GameObject* o = object.get()) o->set_active(shown);
-}
-
 void button_sound() {
   if (PlaySound* p = PlaySound::instance.get()) p->PlayButtonSound();
 }
 
 }  // namespace
+
+void Game_Manager::set_shown(const engine::Handle<engine::GameObject>& dialogue, bool shown) {
+  if (engine::GameObject* o = dialogue.get()) o->set_active(shown);
+}
 
 // --- start-up ---
 
@@ -101,6 +101,7 @@ void Game_Manager::activate_vehicle() {
 }
 
 void Game_Manager::hand_over() {
+  run_started_ = engine::Time::time();
   if (isTimeBased) {
     Timer* t = timer ? timer.get() : Timer::timer_instance.get();
     if (t) {
@@ -257,6 +258,7 @@ void Game_Manager::reset_all() {
   start_routine(respawn_delay());
   reset_time();
   current_Status = GameStatus::Game_Play;
+  run_started_ = engine::Time::time();
   data_utility* record = data_utility::instance.get();
   if (record && record->istiemr) {
     Timer* t = timer ? timer.get() : Timer::timer_instance.get();

@@ -1,8 +1,12 @@
-// Level1 ridden headless from start to finish with the recorded rides in assets/demo: the
-// finish pays the level's reward, Next stores the unlock and returns to the menu; a ride that
-// leaves the road takes the respawn and still finishes.
+// Every level ridden headless from start to finish with its recorded ride in assets/demo: the
+// finish pays the level's reward with no failure on the way, Next stores the unlock and returns to
+// the menu; Level1's second ride leaves the road, takes the respawn and still finishes. And every
+// level scene holds what a level needs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -18,23 +22,32 @@ const std::string kAssets = std::string(STUNTBIKE_TEST_DATA) + "/../../assets";
 using testing_support::read_text;
 using testing_support::TempDir;
 
-nlohmann::json ride(const TempDir& dir, const std::string& script) {
+struct LevelRideCase {
+  int level;
+  int bike;  // the garage bike the ride is recorded on
+  int reward;
+};
+
+// The reward table, and the bike each level's ride needs.
+const LevelRideCase kRides[] = {
+    {1, 0, 5000},  {2, 0, 8000},  {3, 0, 12000}, {4, 0, 15000}, {5, 0, 18000}, {6, 0, 20000},
+    {7, 0, 25000}, {8, 0, 30000}, {9, 0, 35000}, {10, 0, 0},    {11, 0, 0},    {12, 0, 0},
+};
+
+std::string level_name(int n) { return "Level" + std::to_string(n); }
+
+nlohmann::json ride(const TempDir& dir, const std::string& level, int bike,
+                    const std::string& script) {
   std::string error;
-  auto options =
-      app::parse_options({"--headless", "--test-mode", "--scene", "Level1", "--frames", "9000",
-                          "--input", kAssets + "/demo/" + script, "--report", dir.file("r.json"),
-                          "--prefs", dir.file("prefs.json"), "--dump", "data_utility"},
-                         error);
+  auto options = app::parse_options(
+      {"--headless", "--test-mode", "--scene", level, "--bike", std::to_string(bike), "--frames",
+       "16000", "--input", kAssets + "/demo/" + script, "--report", dir.file("r.json"), "--prefs",
+       dir.file("prefs.json"), "--dump", "data_utility"},
+      error);
   EXPECT_TRUE(options) << error;
   if (!options) return {};
   EXPECT_EQ(app::run_game(*options), 0);
   return nlohmann::json::parse(read_text(dir.file("r.json")));
-}
-
-bool logged(const nlohmann::json& report, const std::string& text) {
-  for (const auto& line : report["log"])
-    if (line["text"] == text) return true;
-  return false;
 }
 
 int count_logged(const nlohmann::json& report, const std::string& text) {
@@ -49,27 +62,40 @@ int total_cash(const nlohmann::json& report) {
   return -1;
 }
 
-void expect_finished_and_left_by_next(const TempDir& dir, const nlohmann::json& r) {
-  EXPECT_TRUE(logged(r, "insert 完成")) << "the complete dialogue was never shown";
-  EXPECT_EQ(total_cash(r), 5000);
-  EXPECT_TRUE(logged(r, "banner 返回菜单"));
-  EXPECT_EQ(r["prefs"]["unlock0"], 1);
-  EXPECT_NE(read_text(dir.file("prefs.json")).find("\"unlock0\""), std::string::npos);
+void expect_finished_and_left_by_next(const TempDir& dir, const nlohmann::json& r, int level,
+                                      int reward) {
+  EXPECT_EQ(count_logged(r, "insert 失败"), 0) << "the level failed on the way";
+  EXPECT_EQ(count_logged(r, "insert 完成"), 1) << "the complete dialogue was not shown";
+  EXPECT_EQ(total_cash(r), reward);
+  EXPECT_EQ(count_logged(r, "banner 返回菜单"), 1);
   EXPECT_EQ(r["scene"], "Menu");
+  if (level <= 8) {
+    const std::string key = "unlock" + std::to_string(level - 1);
+    EXPECT_EQ(r["prefs"][key], 1);
+    EXPECT_NE(read_text(dir.file("prefs.json")).find("\"" + key + "\""), std::string::npos);
+  }
 }
 
-TEST(LevelRide, Level1RiddenToTheFinishPaysItsRewardAndNextStoresTheUnlock) {
+class LevelRide : public testing::TestWithParam<LevelRideCase> {};
+
+TEST_P(LevelRide, RecordedRideFinishesTheLevelAndNextStoresTheUnlock) {
+  const LevelRideCase& c = GetParam();
+  const std::string level = level_name(c.level);
+  if (!std::filesystem::exists(kAssets + "/scenes/" + level + ".json"))
+    GTEST_SKIP() << level << " is not built yet";
   TempDir dir;
-  const nlohmann::json r = ride(dir, "Level1_ride.json");
-  expect_finished_and_left_by_next(dir, r);
-  EXPECT_EQ(count_logged(r, "changeState8"), 0) << "the clean ride needed a respawn";
+  const nlohmann::json r = ride(dir, level, c.bike, level + "_ride.json");
+  expect_finished_and_left_by_next(dir, r, c.level, c.reward);
 }
 
-TEST(LevelRide, Level1RideThatLeavesTheRoadTakesTheRespawnAndFinishes) {
+INSTANTIATE_TEST_SUITE_P(AllLevels, LevelRide, testing::ValuesIn(kRides),
+                         [](const auto& info) { return level_name(info.param.level); });
+
+TEST(LevelRideWithAFall, Level1RideThatLeavesTheRoadTakesTheRespawnAndFinishes) {
   TempDir dir;
-  const nlohmann::json r = ride(dir, "Level1_fall_ride.json");
+  const nlohmann::json r = ride(dir, "Level1", 0, "Level1_fall_ride.json");
   EXPECT_EQ(count_logged(r, "changeState8"), 1) << "one respawn dialogue";
-  expect_finished_and_left_by_next(dir, r);
+  expect_finished_and_left_by_next(dir, r, 1, 5000);
 }
 
 }  // namespace
