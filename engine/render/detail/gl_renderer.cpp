@@ -202,8 +202,10 @@ void GlRenderer::draw(const FrameInput& in, RenderStats& stats) {
   int samples = std::min(q.msaa_samples, max_samples_);
   if (samples < 2) samples = 0;
   ensure_target(scene_, tw, th, samples, true);
-  // A level without multisampling keeps no resolve target around.
+  // A level without multisampling keeps no resolve target around, one
+  // without shadows no shadow map.
   if (scene_.samples == 0) release_target(resolve_);
+  if (q.shadow_map_size <= 0) shadow_map_.release();
 
   gather(in);
   if (in.static_batching)
