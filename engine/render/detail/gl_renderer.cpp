@@ -216,8 +216,10 @@ void GlRenderer::draw(const FrameInput& in, RenderStats& stats) {
   int samples = std::min(q.msaa_samples, max_samples_);
   if (samples < 2) samples = 0;
   ensure_target(scene_, tw, th, samples, true);
-  // A level without multisampling keeps no resolve target around.
+  // A level without multisampling keeps no resolve target around, one
+  // without shadows no shadow map.
   if (scene_.samples == 0) release_target(resolve_);
+  if (q.shadow_map_size <= 0) shadow_map_.release();
 
   gather(in);
   if (in.static_batching)
@@ -352,8 +354,15 @@ void GlRenderer::draw_camera(const View& view, const FrameInput& in, RenderStats
 
   glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
   glViewport(view.x, view.y, view.width, view.height);
+  // Only a camera drawing into part of the target needs the scissor; the
+  // software renderer rasterises scissored triangles the slow way.
+  const bool whole =
+      view.x == 0 && view.y == 0 && view.width == scene_.width && view.height == scene_.height;
   glScissor(view.x, view.y, view.width, view.height);
-  glEnable(GL_SCISSOR_TEST);
+  if (whole)
+    glDisable(GL_SCISSOR_TEST);
+  else
+    glEnable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   switch (camera.clear_flags) {
     case CameraClearFlags::skybox: glClear(GL_DEPTH_BUFFER_BIT); break;
