@@ -9,7 +9,10 @@ namespace engine::ui::detail {
 
 namespace {
 
-constexpr int kShadowLayers = 4;  // rings of falling alpha: soft enough, four draws
+// One blended layer: the software renderer pays for every covered pixel of
+// every layer, and a screen of buttons with four-layer shadows cost a fifth
+// of a frame at 1280×720.
+constexpr int kShadowLayers = 1;
 constexpr float kPi = 3.14159265f;
 
 bool round_shape(const Image& image) { return image.shape != ImageShape::rectangle; }
