@@ -1,6 +1,5 @@
 #include "engine/register.h"
 
-#include "engine/anim/animator.h"
 #include "engine/anim/register.h"
 #include "engine/audio/register.h"
 #include "engine/input/register.h"
@@ -17,7 +16,6 @@ void register_engine_components() {
   register_render_components();
   register_ui_components();
   register_anim_components();
-  register_animator_components();
 }
 
 }  // namespace engine
