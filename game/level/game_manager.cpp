@@ -101,6 +101,7 @@ void Game_Manager::activate_vehicle() {
 }
 
 void Game_Manager::hand_over() {
+  run_started_ = engine::Time::time();
   if (isTimeBased) {
     Timer* t = timer ? timer.get() : Timer::timer_instance.get();
     if (t) {
@@ -257,6 +258,7 @@ void Game_Manager::reset_all() {
   start_routine(respawn_delay());
   reset_time();
   current_Status = GameStatus::Game_Play;
+  run_started_ = engine::Time::time();
   data_utility* record = data_utility::instance.get();
   if (record && record->istiemr) {
     Timer* t = timer ? timer.get() : Timer::timer_instance.get();
