@@ -222,7 +222,9 @@ int run_game(const Options& options) {
       const auto now = std::chrono::steady_clock::now();
       const float real = std::chrono::duration<float>(now - last).count();
       last = now;
-      runtime.step_frame(std::min(real, kMaxRealFrame));
+      // --dt fixes the frame time in a window too: a scripted ride then plays as it does headless
+      // (the picture runs slower or faster than real time).
+      runtime.step_frame(options.fixed_dt ? options.dt : std::min(real, kMaxRealFrame));
       if (frame == 0) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

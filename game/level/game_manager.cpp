@@ -10,7 +10,7 @@
 #include "engine/platform/application.h"
 #include "engine/ui/image.h"
 #include "game/data/data_utility.h"
-#include "game/frontend/store_manager.h"
+#include "game/data/level_handover.h"
 #include "game/host/constant.h"
 #include "game/level/timer.h"
 #include "game/level/vehicle_kit.h"
@@ -61,7 +61,7 @@ void Game_Manager::set_shown(const engine::Handle<engine::GameObject>& dialogue,
 
 void Game_Manager::awake() {
   instance = this;
-  const int index = Store_Manager::current_vehicle_no;
+  const int index = LevelHandover::current_vehicle_no;
   engine::GameObject* chosen = nullptr;
   if (index >= 0 && size_t(index) < all_vehicles.size()) chosen = all_vehicles[size_t(index)].get();
   if (!chosen) {

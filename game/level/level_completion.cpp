@@ -12,7 +12,7 @@
 #include "engine/ui/text.h"
 #include "game/data/best_times.h"
 #include "game/data/data_utility.h"
-#include "game/frontend/store_manager.h"
+#include "game/data/level_handover.h"
 #include "game/host/constant.h"
 #include "game/language/localization_manager.h"
 #include "game/level/game_manager.h"
@@ -62,8 +62,8 @@ void Game_Manager::record_run_time() {
   const float run = engine::Time::time() - run_started_;
   const std::string level = engine::SceneManager::active_scene().name();
   BestTimes& times = BestTimes::get();
-  const std::optional<float> before = times.best(level, Store_Manager::current_vehicle_no);
-  const bool new_best = times.record(level, Store_Manager::current_vehicle_no, run);
+  const std::optional<float> before = times.best(level, LevelHandover::current_vehicle_no);
+  const bool new_best = times.record(level, LevelHandover::current_vehicle_no, run);
   const LocalizationManager& words = LocalizationManager::GetInstance();
   auto word = [&words](std::string_view key, std::string_view fallback) {
     return std::string(words.GetValue(key).value_or(fallback));

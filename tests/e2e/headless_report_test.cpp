@@ -44,6 +44,11 @@ TEST(HeadlessRun, ReportHoldsSceneFramesLogAndDumps) {
 
 TEST(HeadlessRun, BadOptionsAreRefusedWithAReason) {
   std::string error;
+  for (const char* bad : {"-1", "10", "two"})
+    EXPECT_FALSE(app::parse_options({"--bike", bad}, error)) << bad;
+  EXPECT_EQ(app::parse_options({"--bike", "9"}, error)->bike, 9);
+  EXPECT_FALSE(app::parse_options({}, error)->fixed_dt);
+  EXPECT_TRUE(app::parse_options({"--dt", "0.02"}, error)->fixed_dt);
   EXPECT_FALSE(app::parse_options({"--frames", "many"}, error));
   EXPECT_EQ(error, "--frames needs a whole number");
   EXPECT_FALSE(app::parse_options({"--video-outcome", "maybe"}, error));
