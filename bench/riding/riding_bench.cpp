@@ -38,7 +38,9 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/register.h"
 #include "engine/ui/ui_system.h"
+#include "game/language/register.h"
 #include "game/riding/bike_control.h"
 #include "game/riding/register.h"
 
@@ -72,7 +74,9 @@ struct Course {
     options.prefs_path =
         (std::filesystem::temp_directory_path() / "bench-riding-prefs.json").string();
     runtime = std::make_unique<engine::Runtime>(options);
-    game::register_riding_components();  // and every module the bike is made of
+    engine::register_engine_components();  // what the bike is made of
+    game::register_language_components();
+    game::register_riding_components();
     runtime->system<engine::ui::UiSystem>().set_headless_screen_size(1280, 720);
     engine::load_scene_file(runtime->assets_dir() + "/scenes/test_course.json");
     bike = game::BikeControl::instance.get();
