@@ -83,6 +83,14 @@ def along(points, x, z, ahead):
     return points[-1]
 
 
+def trap_places(scene_path):
+    """Where the traps stand: the props/trap_… prefabs under "Course"."""
+    scene = read_json(scene_path)
+    course = next(o for o in scene["objects"] if o.get("name") == "Course")
+    return [(p["position"][0], p["position"][2]) for p in course.get("children", [])
+            if p.get("prefab", "").startswith("props/trap_")]
+
+
 def narrow_road(scene_path, width=7.0, every=4.0):
     """Points every few metres along the road pieces narrower than `width` (beams, girders)."""
     scene = read_json(scene_path)
@@ -99,6 +107,12 @@ def narrow_road(scene_path, width=7.0, every=4.0):
             d = -half + 2 * half * i / n
             out.append((p["position"][0] + math.sin(yaw) * d, p["position"][2] + math.cos(yaw) * d))
     return out
+
+
+# A bike leaves a kicker flatter than the ramp: its front wheel goes over the lip first and the
+# nose drops. Measured on the courses' jumps, it flies as a point leaving at this share of the
+# ramp's angle.
+LAUNCH = 0.64
 
 
 def gap_jumps(scene_path, land_at=0.45):
@@ -127,7 +141,7 @@ def gap_jumps(scene_path, land_at=0.45):
         gap = math.hypot(top[0] - lip[0], top[1] - lip[1])
         dx = gap + land_at * ll
         dy = landing["position"][1] + lh / 2 - lh * land_at - lip_y
-        theta = math.atan2(kh, kl)
+        theta = LAUNCH * math.atan2(kh, kl)
         lift = dx * math.tan(theta) - dy
         if lift <= 0:
             continue
@@ -137,9 +151,11 @@ def gap_jumps(scene_path, land_at=0.45):
 
 
 # Ways to try a stretch again after a crash or a fall, in order: (seconds to go back, speed cap
-# in m/s or 0 for none, side offset from the middle of the road in metres, right positive).
-RETRIES = [(3, 20, 0), (3, 14, 0), (4, 26, 0), (2, 10, 0), (5, 17, 0), (3, 0, 2.5), (3, 0, -2.5),
-           (4, 12, 2.5), (4, 12, -2.5), (6, 22, 0), (3, 7, 0), (7, 14, 0), (5, 30, 0), (8, 18, 0)]
+# in m/s, 0 for none, or negative for a kicker taken at that speed, side offset from the middle
+# of the road in metres, right positive).
+RETRIES = [(3, 20, 0), (3, 14, 0), (6, -34, 0), (4, 26, 0), (6, -40, 0), (2, 10, 0), (5, 17, 0),
+           (7, -46, 0), (3, 0, 2.5), (3, 0, -2.5), (4, 12, 2.5), (4, 12, -2.5), (6, 22, 0),
+           (8, -60, 0), (3, 7, 0), (7, 14, 0), (5, 30, 0), (8, 18, 0)]
 
 # Traps that sweep across the road, and the piece of each that a bike must go around.
 SWEEPERS = {"props/trap_sliding_wall": "Wall", "props/trap_blade": "Blade"}
@@ -239,6 +255,8 @@ def main():
                          "landing ramp (worked out from the ramps), other kickers at --jump-speed")
     ap.add_argument("--beam-speed", type=float, default=None,
                     help="ride road narrower than 7 m (beams, girders) at most this fast, m/s")
+    ap.add_argument("--trap-speed", type=float, default=None,
+                    help="come up to every trap (props/trap_…) at most this fast, m/s")
     ap.add_argument("--boost", action="store_true",
                     help="hold the boost on the run-up to every kicker while below --jump-speed")
     ap.add_argument("--guard", action="store_true",
@@ -256,6 +274,7 @@ def main():
     jumps = kickers(scene_file)
     aims = gap_jumps(scene_file)
     beams = narrow_road(scene_file) if a.beam_speed else []
+    traps = trap_places(scene_file) if a.trap_speed else []
     events = []
     throttle = steer = None
     frames = CHUNK
@@ -263,6 +282,7 @@ def main():
     history = {}  # frame -> (events kept, throttle, steer, boosting): where a retry goes back to
     windows = []  # (first frame, last frame, speed cap m/s, side offset m) of retried stretches
     trouble = None  # frame of the failure being retried, and how many ways have been tried
+    moving = 0  # the last frame the bike was moving
     tried = 0
     dodges = moving_traps(scene_file) if a.dodge else []
     with tempfile.TemporaryDirectory() as tmp:
@@ -287,6 +307,9 @@ def main():
                     break
             failed = state == "Game_Revive" or (
                 bike is not None and fields(bike, "BikeControl").get("crash", False))
+            if bike is not None and fields(bike, "BikeControl").get("speed", 0.0) > SPEED_UNIT:
+                moving = frames
+            failed = failed or (state == "Game_Play" and frames - moving > 3 * FPS)  # stuck
             if a.retry and failed:
                 if trouble is None or frames > trouble + 6 * FPS or frames < trouble - 8 * FPS:
                     trouble, tried = frames, 0
@@ -297,6 +320,7 @@ def main():
                 start = max(CHUNK, trouble - int(back * FPS))
                 start = max(f for f in history if f <= start)
                 events, throttle, steer, boosting = history[start]
+                moving = start
                 events = list(events)
                 history = {f: h for f, h in history.items() if f <= start}
                 windows = [w for w in windows if w[1] < start]
@@ -345,6 +369,9 @@ def main():
                             abs((jx - x) * math.cos(yaw) - (jz - z) * math.sin(yaw)) < 10:
                         jump_speed = v
                         break
+            for f0, f1, cap, _ in windows:
+                if f0 <= frames < f1 and cap < 0:
+                    jump_speed = -cap
             if any(0 < (jx - x) * math.sin(yaw) + (jz - z) * math.cos(yaw) < 15 + 3 * speed and
                    abs((jx - x) * math.cos(yaw) - (jz - z) * math.sin(yaw)) < 10 for jx, jz in jumps):
                 target = min(target, jump_speed)
@@ -352,8 +379,11 @@ def main():
             if any((bx - x) ** 2 + (bz - z) ** 2 < reach * reach and
                    (bx - x) * math.sin(yaw) + (bz - z) * math.cos(yaw) > -4 for bx, bz in beams):
                 target = min(target, a.beam_speed)
+            if any(-6 < (px - x) * math.sin(yaw) + (pz - z) * math.cos(yaw) < 25 + 2 * speed and
+                   abs((px - x) * math.cos(yaw) - (pz - z) * math.sin(yaw)) < 10 for px, pz in traps):
+                target = min(target, a.trap_speed)
             for f0, f1, cap, _ in windows:
-                if f0 <= frames < f1 and cap:
+                if f0 <= frames < f1 and cap > 0:
                     target = min(target, cap)
             new_throttle = 1.0 if speed < target else (-1.0 if speed > target + 4 else 0.0)
             pitch = (bike["euler_angles"][0] + 180) % 360 - 180  # negative: the front is up
@@ -383,6 +413,8 @@ def main():
                             ("dodge", a.dodge), ("retry", a.retry)) if on]
     if a.beam_speed:
         ways.append(f"beam-speed {a.beam_speed:g}")
+    if a.trap_speed:
+        ways.append(f"trap-speed {a.trap_speed:g}")
     if ways:
         fall += f" (--{' --'.join(ways)}, --speed {a.speed:g}, --jump-speed {a.jump_speed:g})"
     head = (f"// A recorded ride of {a.scene} on garage bike {a.vehicle}, made by tools/ride_pilot.py{fall}:"

@@ -10,7 +10,7 @@ by torches. One new idea: every trap in a row, each shown alone first, then two 
 all of them together. The crusher (ride under while it is up), the sliding walls (take the side
 it is not on), the rolling blades, the spike plates (keep above 25 m/s and the spikes rise
 behind you), the swinging trunk, and the exam: all five one after another before the keep.
-Checkpoints between the sections. Timed. Written by tools/courses/Level7.py.
+Checkpoints between the sections. Timed: 1:27 on the clock. Written by tools/courses/Level7.py.
 """, road_color=(0.3, 0.28, 0.27), edge_color=(0.85, 0.8, 0.7), pillar_color=(0.4, 0.38, 0.36))
 STONE = (0.42, 0.4, 0.38)
 DARK = (0.3, 0.29, 0.28)
@@ -74,6 +74,7 @@ c.place("props/trap_spikes", -180, name="Spikes4")
 c.place("props/trap_swing_arm", -110, name="SwingArm2")
 c.straight(150)
 c.finish(-60)
+c.countdown(1, 27)  # a clean run takes about 70 s
 c.block(40, 0, (40, 30, 30), DARK, y=-12.5, base="Keep")  # the keep beyond the finish
 
 
