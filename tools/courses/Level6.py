@@ -8,7 +8,7 @@ c = Course("Level6", comment="""
 Level6, "Night Girders": steel girders strung between the rooftops of a city at night, the
 streets far below. One new idea: narrow road, where the line and the speed matter more than the
 throttle. The rooftop highway squeezes to 8 m, then a 5 m girder straight, girders that bend
-left and right, a 3.5 m girder with a climb and a drop, and the exam: a long 3 m beam that
+left and right, a 3.5 m girder with an S-bend, and the exam: a long 3 m beam that
 snakes between the towers to the finish roof. Rest on the wide roofs between, where the
 checkpoints are. Not timed. Written by tools/courses/Level6.py.
 """, road_color=(0.2, 0.21, 0.24), edge_color=(1, 0.75, 0.1), pillar_color=(0.3, 0.32, 0.36),
@@ -47,11 +47,11 @@ bend(-45, 110, 5)
 girder(40, 5)
 roof(70)
 c.checkpoint(-40)
-girder(60, 3.5)  # narrower, with a climb and a drop
-c.rise(70, 6, width=3.5, color=GIRDER)
-girder(30, 3.5)
-c.rise(70, -6, width=3.5, color=GIRDER)
+girder(80, 3.5)  # narrower, with an S-bend
+bend(20, 140, 3.5)
 girder(40, 3.5)
+bend(-20, 140, 3.5)
+girder(60, 3.5)
 roof(70)
 c.checkpoint(-40)
 girder(50, 3)  # the exam: the long snaking beam
