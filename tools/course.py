@@ -277,7 +277,7 @@ class Course:
     def finish(self, d):
         return self.place("level/finish", d, name="Finish")
 
-    def bounds(self, d, side, size, y=None):
+    def gap_bounds(self, d, side, size, y=None):
         """An out-of-bounds volume (`size` = width, height, length) `d` metres along and `side`
         metres right of the road's end, its top at `y` (default 3 m below the road)."""
         px, pz = self.at(d, side)
@@ -285,15 +285,7 @@ class Course:
         return self.place("level/world_bounds", d, side, name=self._name("Bounds"),
                           dy=top - size[1] / 2 - self.y, scale=[r3(v) for v in size])
 
-    # --- scenery: meshes beside the course, batched, with nothing to collide with ---
-
-    def _scenery_root(self):
-        for root in self.extra_roots:
-            if root.get("name") == "Scenery":
-                return root
-        root = {"name": "Scenery", "components": [{"type": "MeshCombiner"}], "children": []}
-        self.extra_roots.append(root)
-        return root
+    # --- scenery: meshes beside the course, batched under "Scenery", nothing to collide with ---
 
     def block(self, d, side, size, color, y=None, yaw=0.0, mesh="box", emission=None,
               base="Block"):
@@ -319,7 +311,7 @@ class Course:
                 out.append((x + fx * d, z + fz * d, h))
         return out
 
-    def flank(self, make, every=40.0, near=30.0, far=120.0, seed=1, clear=None):
+    def scatter(self, make, every=40.0, near=30.0, far=120.0, seed=1, clear=None):
         """Scenery either side of the whole course: `make(course, x, z, heading, rnd)` is called
         at points between `near` and `far` metres off the road, every `every` metres along it,
         wherever no road passes within `clear` metres (default `near`)."""
@@ -355,14 +347,8 @@ class Course:
              "position": [r3(x), r3(floor + size[1] / 2), r3(z)],
              "rotation": [0, r3(yaw), 0], "scale": [r3(size[0]), r3(height), r3(size[2])],
              "components": [renderer]}
-        self._scenery_root()["children"].append(o)
+        self.scenery_objects.append(o)
         return o
-
-    def sky(self, top, horizon, below):
-        """The sky the chase camera clears to: the top of the dome, the horizon, and below it."""
-        self.rig_overrides.append({"path": "Main Camera", "components": {"Camera": {
-            "sky_top_color": list(top) + [1], "sky_horizon_color": list(horizon) + [1],
-            "sky_ground_color": list(below) + [1]}}})
 
     def countdown(self, minutes, seconds):
         """Makes the level time-based: the countdown starts from minutes:seconds."""

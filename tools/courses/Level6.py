@@ -17,7 +17,7 @@ GIRDER = (0.72, 0.28, 0.12)
 c.sun = {"rotation": [35, 140, 0], "color": [0.55, 0.62, 0.85], "intensity": 0.45}
 c.environment.update(ambient_sky_color=[0.16, 0.2, 0.34], ambient_ground_color=[0.1, 0.08, 0.1],
                      fog_start=120, fog_end=800, fog_color=[0.05, 0.07, 0.14])
-c.sky((0.01, 0.02, 0.07), (0.1, 0.12, 0.25), (0.04, 0.04, 0.06))
+c.sky((0.01, 0.02, 0.07, 1), (0.1, 0.12, 0.25, 1), (0.04, 0.04, 0.06, 1))
 c.ground.update(color=[0.07, 0.07, 0.09], y=-60.5)
 
 
@@ -65,9 +65,7 @@ roof(160)
 c.finish(-70)
 # Out of bounds just below the girders, long before the streets.
 c.ground.update(x=c.x / 2, z=c.z / 2, size=4000)
-c.extra_roots.append({"name": "BelowTheGirders", "prefab": "level/world_bounds",
-                      "position": [round(c.x / 2, 1), -12, round(c.z / 2, 1)],
-                      "scale": [4000, 1, 4000]})
+c.bounds((c.x / 2, -12, c.z / 2), (4000, 1, 4000), name="BelowTheGirders")
 
 
 def tower(course, x, z, heading, rnd):
@@ -89,5 +87,5 @@ def tower(course, x, z, heading, rnd):
                         emission=(1, 0.1, 0.05), base="Beacon")
 
 
-c.flank(tower, every=45, near=28, far=110, seed=6)
+c.scatter(tower, every=45, near=28, far=110, seed=6)
 c.write()

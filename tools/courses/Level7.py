@@ -18,7 +18,7 @@ TRAP_ROAD = 10.0
 c.sun = {"rotation": [20, -120, 0], "color": [1, 0.7, 0.5], "intensity": 0.75}
 c.environment.update(ambient_sky_color=[0.3, 0.28, 0.38], ambient_ground_color=[0.16, 0.15, 0.16],
                      fog_start=140, fog_end=700, fog_color=[0.34, 0.3, 0.38])
-c.sky((0.16, 0.14, 0.24), (0.6, 0.45, 0.45), (0.14, 0.16, 0.2))
+c.sky((0.16, 0.14, 0.24, 1), (0.6, 0.45, 0.45, 1), (0.14, 0.16, 0.2, 1))
 c.ground.update(color=[0.12, 0.18, 0.22], y=-12.5)
 
 
@@ -89,6 +89,6 @@ def tower(course, x, z, heading, rnd):
                     emission=(1, 0.45, 0.1), base="Beacon")
 
 
-c.flank(tower, every=60, near=30, far=90, seed=7)
+c.scatter(tower, every=60, near=30, far=90, seed=7)
 c.ground.update(x=c.x / 2, z=c.z / 2, size=4000)
 c.write()
