@@ -83,6 +83,14 @@ def along(points, x, z, ahead):
     return points[-1]
 
 
+def in_front(x, z, yaw, px, pz, near, far):
+    """Whether (px, pz) lies on the road ahead of a bike at (x, z) heading `yaw`: between `near`
+    and `far` metres along its heading and within 10 m of its line."""
+    fx, fz = math.sin(yaw), math.cos(yaw)
+    ahead = (px - x) * fx + (pz - z) * fz
+    return near < ahead < far and abs((px - x) * fz - (pz - z) * fx) < 10
+
+
 def trap_places(scene_path):
     """Where the traps stand: the props/trap_… prefabs under "Course"."""
     scene = read_json(scene_path)
@@ -342,9 +350,9 @@ def main():
             yaw = math.radians(bike["euler_angles"][1])
             speed = fields(bike, "BikeControl").get("speed", 0.0) / SPEED_UNIT
             if a.trace:
+                reserve = fields(bike, "BikeControl").get("powerShift", 0)
                 print(f"{t:7.2f} s  at ({x:7.1f}, {bike['position'][1]:5.1f}, {z:7.1f})"
-                      f"  {speed:5.1f} m/s  boost {fields(bike, 'BikeControl').get('powerShift', 0):3.0f}",
-                      file=sys.stderr)
+                      f"  {speed:5.1f} m/s  boost {reserve:3.0f}", file=sys.stderr)
             side = dodge(dodges, points, x, z, speed, t) if dodges else 0.0
             for f0, f1, _, off in windows:
                 if f0 <= frames < f1 and off:
@@ -365,22 +373,19 @@ def main():
             jump_speed = a.jump_speed
             if a.aim:
                 for (jx, jz), v in aims.items():
-                    if 0 < (jx - x) * math.sin(yaw) + (jz - z) * math.cos(yaw) < 20 + 4 * speed and \
-                            abs((jx - x) * math.cos(yaw) - (jz - z) * math.sin(yaw)) < 10:
+                    if in_front(x, z, yaw, jx, jz, 0, 20 + 4 * speed):
                         jump_speed = v
                         break
             for f0, f1, cap, _ in windows:
                 if f0 <= frames < f1 and cap < 0:
                     jump_speed = -cap
-            if any(0 < (jx - x) * math.sin(yaw) + (jz - z) * math.cos(yaw) < 15 + 3 * speed and
-                   abs((jx - x) * math.cos(yaw) - (jz - z) * math.sin(yaw)) < 10 for jx, jz in jumps):
+            if any(in_front(x, z, yaw, jx, jz, 0, 15 + 3 * speed) for jx, jz in jumps):
                 target = min(target, jump_speed)
             reach = 10 + 2.5 * speed
             if any((bx - x) ** 2 + (bz - z) ** 2 < reach * reach and
                    (bx - x) * math.sin(yaw) + (bz - z) * math.cos(yaw) > -4 for bx, bz in beams):
                 target = min(target, a.beam_speed)
-            if any(-6 < (px - x) * math.sin(yaw) + (pz - z) * math.cos(yaw) < 25 + 2 * speed and
-                   abs((px - x) * math.cos(yaw) - (pz - z) * math.sin(yaw)) < 10 for px, pz in traps):
+            if any(in_front(x, z, yaw, px, pz, -6, 25 + 2 * speed) for px, pz in traps):
                 target = min(target, a.trap_speed)
             for f0, f1, cap, _ in windows:
                 if f0 <= frames < f1 and cap > 0:
@@ -390,9 +395,7 @@ def main():
             if a.guard and pitch < -12 and new_throttle > 0:
                 new_throttle = 0.0
             if a.boost:
-                run_up = any(0 < (jx - x) * math.sin(yaw) + (jz - z) * math.cos(yaw) < 20 + 4 * speed
-                             and abs((jx - x) * math.cos(yaw) - (jz - z) * math.sin(yaw)) < 10
-                             for jx, jz in jumps)
+                run_up = any(in_front(x, z, yaw, jx, jz, 0, 20 + 4 * speed) for jx, jz in jumps)
                 want_boost = run_up and speed < jump_speed - 1 and new_throttle > 0
                 if want_boost != boosting:
                     events.append({"frame": frames, "key": "left shift",

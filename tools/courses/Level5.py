@@ -11,7 +11,7 @@ afternoon sky, broken by ravines. One new idea: long jumps that need the boost (
 the run-up; the reserve lasts about five seconds and takes ten to fill again). A first ravine
 that the bike clears without it, a climb to a wider one where the boost makes the distance, a
 gravel stretch, twin ravines close together where a boost spent early is missed on the
-second, and the widest gap of all down the far side. Timed: 2:10 on the clock. Checkpoints
+second, and the widest gap of all over the last shoulder. Timed: 1:54 on the clock. Checkpoints
 after every ravine. Written by tools/courses/Level5.py.
 """, road_color=(0.27, 0.26, 0.27), pillar_color=(0.42, 0.4, 0.38), pillar_depth=14.0)
 ROCK = (0.45, 0.42, 0.4)
@@ -20,18 +20,19 @@ SNOW = (0.93, 0.95, 0.98)
 c.sun = {"rotation": [38, -40, 0], "color": [1, 0.95, 0.85], "intensity": 1.15}
 c.environment.update(ambient_sky_color=[0.45, 0.55, 0.72], ambient_ground_color=[0.3, 0.28, 0.26],
                      fog_start=250, fog_end=1200, fog_color=[0.7, 0.78, 0.9])
-c.sky((0.12, 0.3, 0.7), (0.72, 0.8, 0.92), (0.4, 0.38, 0.36))
+c.sky((0.12, 0.3, 0.7, 1), (0.72, 0.8, 0.92, 1), (0.4, 0.38, 0.36, 1))
 c.ground.update(color=[0.46, 0.44, 0.41], y=-14.5)
 
 
 def ravine(run, height, gap, landing, rise=0.0):
-    """A take-off ramp, a gap with out-of-bounds below it, and a landing ramp down the far side
+    """A take-off ramp, a gap with out-of-bounds below it, and a long, gentle landing ramp down
+    the far side, wider than the road so that a jump a little off line still comes down on it
     (`rise` lifts the landing above the take-off's lip, for a jump that must carry)."""
     c.ramp(run, height)
-    c.bounds(gap / 2, 0, (40, 4, gap + 10), y=c.y - 10)
+    c.gap_bounds(gap / 2, 0, (40, 4, gap + 10), y=c.y - 10)
     c.gap(gap)
     c.y += rise
-    c.ramp(landing, height + rise, landing=True)
+    c.ramp(landing, height + rise, width=20, landing=True)
 
 
 c.straight(240)  # the start straight: the first ravine is cleared without the boost
@@ -40,9 +41,9 @@ c.straight(120)
 c.checkpoint(-80)
 c.turn(50, 120)  # a slow bend, then a climb to the second ravine: boost on the run-up
 c.straight(80)
-c.rise(160, 12)
+c.rise(160, 8)
 c.straight(60)
-ravine(22, 4.0, 34, 70)
+ravine(22, 3.5, 24, 60)
 c.straight(100)
 c.checkpoint(-60)
 gravel = c.mark()
@@ -55,26 +56,27 @@ c.surface(gravel, "dirt")
 c.checkpoint(-30)
 c.turn(-50, 120)  # twin ravines close together
 c.straight(220)
-ravine(20, 3.5, 26, 60)
-c.straight(110)
-ravine(20, 3.5, 32, 66)
+ravine(20, 3.0, 20, 50)
+c.straight(30)
+c.rise(80, 4)
+ravine(20, 3.0, 22, 56)
 c.straight(120)
 c.checkpoint(-70)
 c.turn(40, 160)
 c.straight(60)
-c.rise(220, -16)  # down the far side to the widest gap
+c.rise(220, 6)  # up over the last shoulder to the widest gap
 c.straight(40)
-ravine(24, 4.5, 44, 80)
+ravine(24, 3.5, 28, 70)
 c.straight(200)
 c.finish(-60)
-c.countdown(2, 10)
+c.countdown(1, 54)  # a clean run takes about 90 s
 
 
 
 def peak(course, x, z, heading, rnd):
     """A rock spire off the pass, snow on the tall ones."""
     h = rnd.uniform(35, 120)
-    w = rnd.uniform(25, 55)
+    w = rnd.uniform(18, 40)
     yaw = rnd.uniform(0, 90)
     course.block_at(x, z, (w, h, w * rnd.uniform(0.7, 1.3)), ROCK, yaw=yaw, base="Rock")
     if h > 75:
@@ -82,6 +84,6 @@ def peak(course, x, z, heading, rnd):
                         base="Snow")
 
 
-c.flank(peak, every=45, near=45, far=150, seed=5)
+c.scatter(peak, every=45, near=65, far=170, seed=5)
 c.ground.update(x=c.x / 2, z=c.z / 2, size=5000)
 c.write()
