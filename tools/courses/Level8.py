@@ -8,25 +8,29 @@ c = Course("Level8", comment="""
 Level8, "Sunset Exam": a long coastal highway on stilts above the sands at sunset, and everything
 the earlier levels taught, one after another: a gap jump, falling platforms over a gap, the
 spinning bar and the bobbing block, a girder with a bend, the course activator that switches the
-road on ahead, the crusher and the blade, and last the Sunset Leap, a long jump up onto a higher
-landing that the red starter bike makes only with a clean line and the whole boost reserve, and
-any bike from the blue one (garage bike 3) up makes comfortably. Timed. Written by
-tools/courses/Level8.py.
-""", road_color=(0.24, 0.22, 0.23), edge_color=(1, 0.92, 0.75), pillar_color=(0.55, 0.45, 0.4))
+road on ahead, the crusher and the blade, and last the Sunset Leap, a 40 m gap after a short
+run-up that the red starter bike clears only with a clean line and the boost held all the way
+(it comes down hard near the end of the landing), and any bike from the blue one (garage bike 3)
+up clears comfortably. Timed: 1:43 on the clock. Written by tools/courses/Level8.py.
+""", road_color=(0.24, 0.22, 0.23), edge_color=(1, 0.92, 0.75), pillar_color=(0.55, 0.45, 0.4),
+    pillar_depth=30.0)
 c.sun = {"rotation": [9, -70, 0], "color": [1, 0.62, 0.35], "intensity": 1.05}
 c.environment.update(ambient_sky_color=[0.55, 0.42, 0.45], ambient_ground_color=[0.3, 0.22, 0.18],
                      fog_start=200, fog_end=1000, fog_color=[0.92, 0.6, 0.45])
-c.sky((0.2, 0.22, 0.45), (1.0, 0.62, 0.35), (0.5, 0.36, 0.28))
-c.ground.update(color=[0.78, 0.62, 0.42], y=-12.5)
+c.sky((0.2, 0.22, 0.45, 1), (1.0, 0.62, 0.35, 1), (0.5, 0.36, 0.28, 1))
+c.ground.update(color=[0.78, 0.62, 0.42], y=-30.5)
 GIRDER = (0.72, 0.28, 0.12)
 
 
 def ravine(run, height, gap, landing, rise=0.0):
+    """A take-off ramp, a gap with out-of-bounds below it, and a long, gentle landing ramp down
+    the far side, wider than the road so that a jump a little off line still comes down on it
+    (`rise` lifts the landing above the take-off's lip, for a jump that must carry)."""
     c.ramp(run, height)
-    c.bounds(gap / 2, 0, (40, 4, gap + 10), y=c.y - 9)
+    c.gap_bounds(gap / 2, 0, (40, 4, gap + 10), y=c.y - 10)
     c.gap(gap)
     c.y += rise
-    c.ramp(landing, height + rise, landing=True)
+    c.ramp(landing, height + rise, width=20, landing=True)
 
 
 c.straight(220)  # the start, and a gap jump to warm up
@@ -36,11 +40,12 @@ c.checkpoint(-50)
 c.straight(120)  # falling platforms over a gap: keep going
 for i in range(6):
     c.place("props/falling_platform", 3 + 6 * i, name=f"FallingPlatform{i + 1}")
-c.bounds(18, 0, (40, 4, 46), y=c.y - 9)
+c.gap_bounds(18, 0, (40, 4, 46), y=c.y - 9)
 c.gap(36)
 c.straight(200)
 c.place("props/spinning_bar", -150, name="SpinningBar1")
-c.place("props/bobbing_block", -70, name="BobbingBlock1")
+c.place("props/bobbing_block", -70, name="BobbingBlock1", overrides=[
+    {"path": "", "components": {"rotate_": {"center_val": round(c.y + 0.8, 3)}}}])
 c.checkpoint(-20)
 c.turn(35, 150)
 c.straight(60)
@@ -51,7 +56,7 @@ c.straight(80)
 c.checkpoint(-40)
 c.straight(60)  # the road ahead switches on as the bike rides through the arch
 c.place("props/course_activator", -6, name="CourseActivator1")
-c.bounds(18, 0, (40, 4, 40), y=c.y - 9)
+c.gap_bounds(18, 0, (40, 4, 40), y=c.y - 9)
 c.gap(30)
 c.straight(160, width=10)  # the crusher and the blade
 c.place("props/trap_crusher", -120, name="Crusher1")
@@ -60,11 +65,13 @@ c.straight(60)
 c.checkpoint(-30)
 c.turn(-40, 160)  # the Sunset Leap
 c.straight(260)
-ravine(24, 4.5, 48, 80, rise=3.0)
+ravine(24, 3.5, 40, 80)
 c.straight(220)
 for i, d in enumerate((-180, -140, -100)):
-    c.place("props/spark_emitter", d, side=(-4.5 if i % 2 else 4.5), dy=0.6, name=f"SparkCrate{i + 1}")
+    c.place("props/spark_emitter", d, side=(-4.5 if i % 2 else 4.5), dy=0.6,
+            name=f"SparkCrate{i + 1}")
 c.finish(-60)
+c.countdown(1, 43)  # a clean run on the red starter bike takes about 80 s
 c.ground.update(x=c.x / 2, z=c.z / 2, size=4500)
 # The platforms hang back where they were when the bike is put back at a checkpoint.
 c.extra_roots.append({"name": "PlatformReset", "components": [
@@ -97,5 +104,5 @@ def palm(course, x, z, heading, rnd):
                         y=course.ground["y"] - 2, yaw=rnd.uniform(0, 180), base="Dune")
 
 
-c.flank(palm, every=30, near=20, far=90, seed=8)
+c.scatter(palm, every=30, near=20, far=90, seed=8)
 c.write()
