@@ -255,10 +255,10 @@ class Course:
             self._mark()
 
     def mark(self):
-        """Where the pieces laid from now on begin (for surface())."""
+        """Where the pieces laid from now on begin (for tag_since())."""
         return len(self.objects)
 
-    def surface(self, since, tag):
+    def tag_since(self, since, tag):
         """Tags the road and ramp pieces laid since mark() `since` as `tag` ("dirt" off-road)."""
         for o in self.objects[since:]:
             if o.get("prefab") in ("level/road", "level/ramp"):

@@ -52,7 +52,7 @@ c.straight(200)
 c.bumps(-150, 6, 12)
 c.turn(35, 200)
 c.straight(100)
-c.surface(gravel, "dirt")
+c.tag_since(gravel, "dirt")
 c.checkpoint(-30)
 c.turn(-50, 120)  # twin ravines close together
 c.straight(220)
