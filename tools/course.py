@@ -258,11 +258,19 @@ class Course:
         """Where the pieces laid from now on begin (for tag_since())."""
         return len(self.objects)
 
-    def tag_since(self, since, tag):
-        """Tags the road and ramp pieces laid since mark() `since` as `tag` ("dirt" off-road)."""
+    def tag_since(self, since, tag, color=None, material=None):
+        """Tags the road and ramp pieces laid since mark() `since` as `tag` ("dirt" off-road),
+        and gives them `color` and `material` when given."""
         for o in self.objects[since:]:
             if o.get("prefab") in ("level/road", "level/ramp"):
                 o["tag"] = tag
+                if color or material:
+                    o.setdefault("overrides", [{"path": "", "components": {"MeshRenderer": {}}}])
+                    look = o["overrides"][0]["components"]["MeshRenderer"]
+                    if color:
+                        look["color"] = list(color)
+                    if material:
+                        look["material"] = material
 
     # --- what stands on it ---
 
@@ -314,12 +322,12 @@ class Course:
     # --- scenery: meshes beside the course, batched under "Scenery", nothing to collide with ---
 
     def block(self, d, side, size, color, y=None, yaw=0.0, mesh="box", emission=None,
-              base="Block"):
+              base="Block", material=None):
         """A piece of scenery (a building, a rock, a tree) `d` metres along and `side` metres right
         of the road's end: `size` is width, height and length in metres; it stands on `y`
         (default: the fields' height)."""
         px, pz = self.at(d, side)
-        return self.block_at(px, pz, size, color, y, self.h + yaw, mesh, emission, base)
+        return self.block_at(px, pz, size, color, y, self.h + yaw, mesh, emission, base, material)
 
     def path(self, every=10.0):
         """Points (x, z, heading) every `every` metres along the road laid so far."""
@@ -362,12 +370,14 @@ class Course:
                     make(self, px, pz, h, rnd)
 
     def block_at(self, x, z, size, color, y=None, yaw=0.0, mesh="box", emission=None,
-                 base="Block"):
-        """block() at world x, z."""
+                 base="Block", material=None):
+        """block() at world x, z (`material`: one of the engine's surface materials)."""
         floor = self.ground["y"] + 0.5 if y is None else y
         renderer = {"type": "MeshRenderer", "mesh": mesh, "color": list(color)}
         if emission:
             renderer["emission"] = list(emission)
+        if material:
+            renderer["material"] = material
         height = size[1] / 2 if mesh in ("cylinder", "capsule") else size[1]
         o = {"name": self._name(base), "static": True,
              "position": [r3(x), r3(floor + size[1] / 2), r3(z)],

@@ -17,11 +17,12 @@ after every ravine. Written by tools/courses/Level5.py.
 ROCK = (0.45, 0.42, 0.4)
 DIRT = (0.5, 0.4, 0.28)
 SNOW = (0.93, 0.95, 0.98)
+c.sky("day")
 c.sun = {"rotation": [38, -40, 0], "color": [1, 0.95, 0.85], "intensity": 1.15}
 c.environment.update(ambient_sky_color=[0.45, 0.55, 0.72], ambient_ground_color=[0.3, 0.28, 0.26],
                      fog_start=250, fog_end=1200, fog_color=[0.7, 0.78, 0.9])
-c.sky((0.12, 0.3, 0.7, 1), (0.72, 0.8, 0.92, 1), (0.4, 0.38, 0.36, 1))
 c.ground.update(color=[0.46, 0.44, 0.41], y=-14.5)
+c.surface(ground="rock")
 
 
 def ravine(run, height, gap, landing, rise=0.0):
@@ -52,7 +53,7 @@ c.straight(200)
 c.bumps(-150, 6, 12)
 c.turn(35, 200)
 c.straight(100)
-c.tag_since(gravel, "dirt")
+c.tag_since(gravel, "dirt", color=DIRT, material="dirt")
 c.checkpoint(-30)
 c.turn(-50, 120)  # twin ravines close together
 c.straight(220)
@@ -78,7 +79,8 @@ def peak(course, x, z, heading, rnd):
     h = rnd.uniform(35, 120)
     w = rnd.uniform(18, 40)
     yaw = rnd.uniform(0, 90)
-    course.block_at(x, z, (w, h, w * rnd.uniform(0.7, 1.3)), ROCK, yaw=yaw, base="Rock")
+    course.block_at(x, z, (w, h, w * rnd.uniform(0.7, 1.3)), ROCK, yaw=yaw, base="Rock",
+                    material="rock")
     if h > 75:
         course.block_at(x, z, (w * 0.8, 6, w * 0.8), SNOW, y=course.ground["y"] + h - 3, yaw=yaw,
                         base="Snow")
@@ -86,4 +88,6 @@ def peak(course, x, z, heading, rnd):
 
 c.scatter(peak, every=45, near=65, far=170, seed=5)
 c.ground.update(x=c.x / 2, z=c.z / 2, size=5000)
+c.terrain(height=70, margin=400, cliffs=0.6, seed=5, clear=40, material="rock",
+          color=(0.5, 0.48, 0.45))
 c.write()

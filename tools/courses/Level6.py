@@ -14,11 +14,12 @@ checkpoints are. Not timed. Written by tools/courses/Level6.py.
 """, road_color=(0.2, 0.21, 0.24), edge_color=(1, 0.75, 0.1), pillar_color=(0.3, 0.32, 0.36),
     pillar_depth=60.0)
 GIRDER = (0.72, 0.28, 0.12)
+c.sky("night")
 c.sun = {"rotation": [35, 140, 0], "color": [0.55, 0.62, 0.85], "intensity": 0.45}
 c.environment.update(ambient_sky_color=[0.16, 0.2, 0.34], ambient_ground_color=[0.1, 0.08, 0.1],
                      fog_start=120, fog_end=800, fog_color=[0.05, 0.07, 0.14])
-c.sky((0.01, 0.02, 0.07, 1), (0.1, 0.12, 0.25, 1), (0.04, 0.04, 0.06, 1))
 c.ground.update(color=[0.07, 0.07, 0.09], y=-60.5)
+c.surface(ground="concrete")
 
 
 def roof(length):
@@ -76,7 +77,7 @@ def tower(course, x, z, heading, rnd):
     yaw = heading + rnd.choice((0, 0, 10, -10))
     shade = rnd.uniform(0.08, 0.16)
     course.block_at(x, z, (w, h, w * rnd.uniform(0.8, 1.4)), (shade, shade, shade * 1.3), yaw=yaw,
-                    base="Tower")
+                    base="Tower", material="concrete")
     for k in range(int(h // 9)):  # window bands
         y = course.ground["y"] + 6 + k * 9
         if rnd.random() < 0.7:

@@ -15,10 +15,10 @@ Checkpoints between the sections. Timed: 1:27 on the clock. Written by tools/cou
 STONE = (0.42, 0.4, 0.38)
 DARK = (0.3, 0.29, 0.28)
 TRAP_ROAD = 10.0
+c.sky("dusk")
 c.sun = {"rotation": [20, -120, 0], "color": [1, 0.7, 0.5], "intensity": 0.75}
 c.environment.update(ambient_sky_color=[0.3, 0.28, 0.38], ambient_ground_color=[0.16, 0.15, 0.16],
                      fog_start=140, fog_end=700, fog_color=[0.34, 0.3, 0.38])
-c.sky((0.16, 0.14, 0.24, 1), (0.6, 0.45, 0.45, 1), (0.14, 0.16, 0.2, 1))
 c.ground.update(color=[0.12, 0.18, 0.22], y=-12.5)
 
 
@@ -27,8 +27,9 @@ def walls(length, width=TRAP_ROAD):
     for d in range(0, int(length), 20):
         for side in (-1, 1):
             off = side * (width / 2 + 3)
-            c.block(-length + d + 10, off, (2.5, 20, 19), STONE, y=-12.5, base="Wall")
-            c.block(-length + d + 5, off, (2.5, 2, 4), STONE, y=7.5, base="Merlon")
+            c.block(-length + d + 10, off, (2.5, 20, 19), STONE, y=-12.5, base="Wall",
+                    material="rock")
+            c.block(-length + d + 5, off, (2.5, 2, 4), STONE, y=7.5, base="Merlon", material="rock")
             if d % 40 == 0:
                 c.block(-length + d + 10, off - side * 1.5, (0.5, 0.5, 0.5), (1, 0.55, 0.15),
                         y=5, mesh="sphere", emission=(1, 0.45, 0.1), base="Torch")
@@ -82,7 +83,7 @@ def tower(course, x, z, heading, rnd):
     """A round tower of the outer walls, a torch on top."""
     h = rnd.uniform(22, 40)
     r = rnd.uniform(6, 11)
-    course.block_at(x, z, (r, h, r), STONE, mesh="cylinder", base="Tower")
+    course.block_at(x, z, (r, h, r), STONE, mesh="cylinder", base="Tower", material="rock")
     course.block_at(x, z, (r + 1, 3, r + 1), DARK, y=course.ground["y"] + h, mesh="cylinder",
                     base="TowerTop")
     course.block_at(x, z, (1, 1, 1), (1, 0.55, 0.15), y=course.ground["y"] + h + 3, mesh="sphere",

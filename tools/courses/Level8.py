@@ -14,11 +14,12 @@ run-up that the red starter bike clears only with a clean line and the boost hel
 up clears comfortably. Timed: 1:43 on the clock. Written by tools/courses/Level8.py.
 """, road_color=(0.24, 0.22, 0.23), edge_color=(1, 0.92, 0.75), pillar_color=(0.55, 0.45, 0.4),
     pillar_depth=30.0)
+c.sky("dusk")
 c.sun = {"rotation": [9, -70, 0], "color": [1, 0.62, 0.35], "intensity": 1.05}
 c.environment.update(ambient_sky_color=[0.55, 0.42, 0.45], ambient_ground_color=[0.3, 0.22, 0.18],
                      fog_start=200, fog_end=1000, fog_color=[0.92, 0.6, 0.45])
-c.sky((0.2, 0.22, 0.45, 1), (1.0, 0.62, 0.35, 1), (0.5, 0.36, 0.28, 1))
 c.ground.update(color=[0.78, 0.62, 0.42], y=-30.5)
+c.surface(ground="sand")
 GIRDER = (0.72, 0.28, 0.12)
 
 
@@ -73,6 +74,8 @@ for i, d in enumerate((-180, -140, -100)):
 c.finish(-60)
 c.countdown(1, 43)  # a clean run on the red starter bike takes about 80 s
 c.ground.update(x=c.x / 2, z=c.z / 2, size=4500)
+c.terrain(height=22, margin=350, cliffs=0.1, seed=8, clear=30, material="sand",
+          cliff_material="sand", color=(0.85, 0.66, 0.44))
 # The platforms hang back where they were when the bike is put back at a checkpoint.
 c.extra_roots.append({"name": "PlatformReset", "components": [
     {"type": "reset_rigid_positions",
