@@ -7,12 +7,13 @@ from course import Course  # noqa: E402
 
 c = Course("Level5", comment="""
 Level5, "Mountain Pass": a road climbing through grey rock and snowfields under a deep blue
-afternoon sky, broken by ravines. One new idea: long jumps that need the boost (hold Shift on
-the run-up; the reserve lasts about five seconds and takes ten to fill again). A first ravine
-that the bike clears without it, a climb to a wider one where the boost makes the distance, a
-gravel stretch, twin ravines close together where a boost spent early is missed on the
-second, and the widest gap of all over the last shoulder. Timed: 1:54 on the clock. Checkpoints
-after every ravine. Written by tools/courses/Level5.py.
+afternoon sky, broken by ravines. One new idea: long jumps, each wider than the last, that ask
+for the right speed at the lip (too slow falls short, too fast comes down hard past the
+landing's middle). The boost (Shift; the reserve lasts about five seconds and takes ten to fill
+again) gets the speed up sooner on the climbs. A first ravine from the start straight, a climb
+to a wider one, a gravel stretch, twin ravines close together, and the widest gap of all over
+the last shoulder, which wants 40 m/s. Timed: 1:54 on the clock. Checkpoints after every
+ravine. Written by tools/courses/Level5.py.
 """, road_color=(0.27, 0.26, 0.27), pillar_color=(0.42, 0.4, 0.38), pillar_depth=14.0)
 ROCK = (0.45, 0.42, 0.4)
 DIRT = (0.5, 0.4, 0.28)

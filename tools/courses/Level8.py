@@ -9,9 +9,10 @@ Level8, "Sunset Exam": a long coastal highway on stilts above the sands at sunse
 the earlier levels taught, one after another: a gap jump, falling platforms over a gap, the
 spinning bar and the bobbing block, a girder with a bend, the course activator that switches the
 road on ahead, the crusher and the blade, and last the Sunset Leap, a 40 m gap after a short
-run-up that the red starter bike clears only with a clean line and the boost held all the way
-(it comes down hard near the end of the landing), and any bike from the blue one (garage bike 3)
-up clears comfortably. Timed: 1:43 on the clock. Written by tools/courses/Level8.py.
+run-up out of a bend: the red starter bike gets there flat out at about 44 m/s, flies high and
+comes down hard, losing most of its speed; any bike from the blue one (garage bike 3) up gets
+there with speed to spare and rolls out of the landing at full pace. Timed: 1:43 on the clock.
+Written by tools/courses/Level8.py.
 """, road_color=(0.24, 0.22, 0.23), edge_color=(1, 0.92, 0.75), pillar_color=(0.55, 0.45, 0.4),
     pillar_depth=30.0)
 c.sky("dusk")
