@@ -78,6 +78,7 @@ class Course:
         self.timer = None
         self.trail = [(0.0, 0.0, 0.0, 0.0, 0.0)]  # (distance, x, z, heading, height) along the road
         self.scenery_objects = []
+        self.platform_paths = []  # the falling platforms, hung back on every respawn
 
     # --- where things go ---
 
@@ -260,6 +261,15 @@ class Course:
         self.objects.append(o)
         return o
 
+    def platforms(self, count, length=6.0):
+        """A gap bridged by `count` falling platforms end to end (props/falling_platform, 8 m
+        wide and 6 m long): they drop as the bike rides onto them."""
+        for _ in range(count):
+            name = self._name("Platform")
+            self.place("props/falling_platform", length / 2, name=name)
+            self.platform_paths.append(f"Course/{name}/Platform")
+            self.gap(length)
+
     def checkpoint(self, d, name=None):
         self.checkpoints += 1
         return self.place("level/checkpoint", d, name=name or f"Checkpoint{self.checkpoints}")
@@ -295,11 +305,13 @@ class Course:
         return self.trail[-1][0]
 
     def box(self, name, position, scale, color, yaw=0.0, collider=False, tag=None, mesh="box",
-            rotation=None):
+            rotation=None, emission=None):
         """A piece of scenery (no collider unless asked) under the level's batched "Scenery"."""
         o = {"name": self._name(name), "static": True, "position": [r3(v) for v in position],
              "rotation": [r3(v) for v in (rotation or [0, yaw, 0])], "scale": [r3(v) for v in scale],
              "components": [{"type": "MeshRenderer", "mesh": mesh, "color": list(color)}]}
+        if emission:
+            o["components"][0]["emission"] = list(emission)
         if collider:
             o["components"].append({"type": "BoxCollider"})
         if tag:
@@ -308,7 +320,7 @@ class Course:
         return o
 
     def flank(self, offset, every, height, width, depth, colors, seed=1, start=0.0, end=None,
-              jitter=0.35, base=None, name="Rock"):
+              jitter=0.35, base=None, name="Rock", mesh="box"):
         """Rows of blocks on both sides of the whole road (canyon walls, sheds, stacks): one each
         `every` metres, `offset` metres out from the middle, sized around (width, height, depth)
         with some randomness, standing on `base` (default: the out-of-bounds ground)."""
@@ -328,8 +340,9 @@ class Course:
                 bx, bz = x + fz * off, z - fx * off
                 if self._near_road(bx, bz, max(ww, dd) * 0.71 + ROAD_WIDTH):
                     continue  # it would stand on another stretch of the road
-                self.box(name, [bx, y0 + hh / 2, bz], [ww, hh, dd],
-                         rnd.choice(colors), yaw=h + rnd.uniform(-10, 10))
+                tall = hh / 2 if mesh == "cylinder" else hh  # the cylinder is 2 m tall unscaled
+                self.box(name, [bx, y0 + hh / 2, bz], [ww, tall, dd],
+                         rnd.choice(colors), yaw=h + rnd.uniform(-10, 10), mesh=mesh)
             s += every * (1 + rnd.uniform(-0.2, 0.2))
 
     def bounds(self, centre, size, name=None):
@@ -357,6 +370,18 @@ class Course:
             "all_vehicles": [f"Bikes/Bike{i}" for i in range(GARAGE_BIKES)]}}}]
         if self.timer:
             rig_overrides.append({"path": "Main Camera/HUD/Level/timer_text", "active": True})
+        if self.platform_paths:
+            # Fallen platforms hang back whenever the bike is put back on the course.
+            reset = {"object": "PlatformReset", "method": "reset_position"}
+            for button, calls in (
+                    ("Respawn/Panel/RespawnButton", [{"object": "Game_Manager", "method": "Revive_chance"}]),
+                    ("Respawn/Panel/VideoButton", [{"object": "Game_Manager", "method": "watch_video_revive"}]),
+                    ("Reposition/Panel/RepositionButton", [
+                        {"object": "Game_Manager", "method": "Reposition_Vehicle"},
+                        {"object": "Game_Manager/LevelCanvas/Reposition", "method": "SetActive",
+                         "argument": "false"}])):
+                rig_overrides.append({"path": "LevelCanvas/" + button,
+                                      "components": {"Button": {"on_click": calls + [reset]}}})
         objects = [
             sun,
             {"name": "Environment", "components": [self.environment]},
@@ -370,6 +395,9 @@ class Course:
             objects.append({"name": "Timer", "components": [
                 {"type": "Timer", "minutes": self.timer[0], "seconds": self.timer[1]}]})
         objects.append({"name": "Course", "children": self.objects})
+        if self.platform_paths:
+            objects.append({"name": "PlatformReset", "components": [
+                {"type": "reset_rigid_positions", "fall_objs": self.platform_paths}]})
         g = self.ground
         objects.append({"name": "Ground", "tag": g["tag"], "static": True,
                         "position": [r3(g.get("x", self.x / 2)), g["y"], r3(g.get("z", self.z / 2))],

@@ -124,6 +124,9 @@ def main():
     ap.add_argument("--fall-at", type=float, default=None,
                     help="steer off the road at this many seconds (a ride that takes a respawn)")
     ap.add_argument("--max-seconds", type=float, default=300.0)
+    ap.add_argument("--wait-out", action="store_true",
+                    help="when the rider is thrown off or the bike leaves the course, go back a few"
+                         " seconds and come again slower, until a pass is clean (timing traps)")
     a = ap.parse_args()
     scene_file = os.path.join(ROOT, "assets", "scenes", a.scene + ".json")
     points = centreline(scene_file)
@@ -131,6 +134,10 @@ def main():
     events = []
     throttle = steer = None
     frames = CHUNK
+    snaps = {}  # frame -> (events so far, throttle, steer): where a retry goes back to
+    caps = []  # [wait from, wait to (frames), -, failure frame, attempt, failure x, z]
+    # (seconds back from the failure, seconds to wait there), in the order they are tried
+    variants = [(6, w / 2) for w in range(2, 15)] + [(9, w / 2) for w in range(2, 15)]
     with tempfile.TemporaryDirectory() as tmp:
         prefs = os.path.join(tmp, "prefs.json")
         while frames < a.max_seconds * FPS:
@@ -149,6 +156,32 @@ def main():
                     events.append({"frame": frames + 30, "click": NEXT})
                     print(f"finished at {t:.2f} s", file=sys.stderr)
                     break
+            crashed = bike is not None and fields(bike, "BikeControl").get("crash")
+            if a.wait_out and bike is not None and (
+                    crashed or (state == "Game_Revive" and a.fall_at is None)):
+                # Something hit the bike or it left the course: come to the same place again,
+                # stopping first for a while a few seconds back, each try a different wait, so
+                # the bike arrives at another moment of whatever swings, rises or spins there.
+                bx, _, bz = bike["position"]
+                spot = next((w for w in caps if math.hypot(w[5] - bx, w[6] - bz) < 60), None)
+                if spot is None:
+                    spot = [0, 0, 0.0, frames, -1, bx, bz]
+                    caps.append(spot)
+                spot[4] += 1
+                if spot[4] < len(variants):
+                    back, wait = variants[spot[4]]
+                    start = max(CHUNK, (spot[3] - back * FPS) // CHUNK * CHUNK)
+                    furthest = max(b for b, _ in variants)
+                    rewind = max(CHUNK, (spot[3] - furthest * FPS) // CHUNK * CHUNK)
+                    spot[0], spot[1] = start, start + int(wait * FPS)
+                    n, throttle, steer = snaps[rewind]
+                    del events[n:]
+                    print(f"{'crash' if crashed else 'off the course'} at {t:.2f} s "
+                          f"({bx:.0f}, {bz:.0f}): again, waiting {wait:g} s at "
+                          f"{start / FPS:.2f} s", file=sys.stderr)
+                    frames = rewind
+                    continue
+            snaps[frames] = (len(events), throttle, steer)
             if state == "Game_Revive":
                 events.append({"frame": frames, "click": RESPAWN})
                 print(f"respawn at {t:.2f} s", file=sys.stderr)
@@ -172,6 +205,8 @@ def main():
             if any(0 < (jx - x) * math.sin(yaw) + (jz - z) * math.cos(yaw) < 15 + 3 * speed and
                    abs((jx - x) * math.cos(yaw) - (jz - z) * math.sin(yaw)) < 10 for jx, jz in jumps):
                 target = min(target, a.jump_speed)
+            if any(w[0] <= frames <= w[1] for w in caps):
+                target = 0.0  # waiting
             new_throttle = 1.0 if speed < target else (-1.0 if speed > target + 4 else 0.0)
             if new_throttle != throttle:
                 events.append({"frame": frames, "axis": "Vertical", "value": new_throttle})
