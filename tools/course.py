@@ -78,6 +78,7 @@ class Course:
         self.timer = None
         self.trail = [(0.0, 0.0, 0.0, 0.0, 0.0)]  # (distance, x, z, heading, height) along the road
         self.scenery_objects = []
+        self.gaps = []  # (from, to) distances along the road with no road under them
         self.platform_paths = []  # the falling platforms, hung back on every respawn
 
     # --- where things go ---
@@ -186,6 +187,7 @@ class Course:
         """Nothing for `length` metres: the bike must fly."""
         self.x, self.z = self.at(length)
         self._mark()
+        self.gaps.append((self.trail[-2][0], self.trail[-1][0]))
 
     def dirt(self, length, width=ROAD_WIDTH, color=(0.55, 0.4, 0.26)):
         """Off-road ahead: a packed-earth track tagged "dirt", without edge lines."""
@@ -300,6 +302,10 @@ class Course:
                 return True
             s += 4.0
         return False
+
+    def over_gap(self, s, margin=0.0):
+        """Whether `s` metres along the road is over a gap (or within `margin` of one)."""
+        return any(a - margin <= s <= b + margin for a, b in self.gaps)
 
     def length(self):
         return self.trail[-1][0]

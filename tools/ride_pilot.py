@@ -41,6 +41,14 @@ def kickers(scene_path):
             if p.get("name", "").startswith("Kicker")]
 
 
+def platforms(scene_path):
+    """Where the falling platforms are: the pieces named "Platform…" under "Course"."""
+    scene = read_json(scene_path)
+    course = next(o for o in scene["objects"] if o.get("name") == "Course")
+    return [(p["position"][0], p["position"][2]) for p in course.get("children", [])
+            if p.get("name", "").startswith("Platform")]
+
+
 def centreline(scene_path):
     scene = read_json(scene_path)
     course = next(o for o in scene["objects"] if o.get("name") == "Course")
@@ -124,6 +132,9 @@ def main():
     ap.add_argument("--fall-at", type=float, default=None,
                     help="steer off the road at this many seconds (a ride that takes a respawn)")
     ap.add_argument("--max-seconds", type=float, default=300.0)
+    ap.add_argument("--platform-speed", type=float, default=None,
+                    help="speed to cross falling platforms at, m/s (a bike much faster is thrown"
+                         " by the lip of the road beyond, which the last platform has dropped below)")
     ap.add_argument("--wait-out", action="store_true",
                     help="when the rider is thrown off or the bike leaves the course, go back a few"
                          " seconds and come again slower, until a pass is clean (timing traps)")
@@ -131,13 +142,14 @@ def main():
     scene_file = os.path.join(ROOT, "assets", "scenes", a.scene + ".json")
     points = centreline(scene_file)
     jumps = kickers(scene_file)
+    slow = jumps + (platforms(scene_file) if a.platform_speed else [])
     events = []
     throttle = steer = None
     frames = CHUNK
     snaps = {}  # frame -> (events so far, throttle, steer): where a retry goes back to
     caps = []  # [wait from, wait to (frames), -, failure frame, attempt, failure x, z]
     # (seconds back from the failure, seconds to wait there), in the order they are tried
-    variants = [(6, w / 2) for w in range(2, 15)] + [(9, w / 2) for w in range(2, 15)]
+    variants = [(9, w / 2) for w in range(1, 15)] + [(12, w / 2) for w in range(1, 15)]
     with tempfile.TemporaryDirectory() as tmp:
         prefs = os.path.join(tmp, "prefs.json")
         while frames < a.max_seconds * FPS:
@@ -205,6 +217,12 @@ def main():
             if any(0 < (jx - x) * math.sin(yaw) + (jz - z) * math.cos(yaw) < 15 + 3 * speed and
                    abs((jx - x) * math.cos(yaw) - (jz - z) * math.sin(yaw)) < 10 for jx, jz in jumps):
                 target = min(target, a.jump_speed)
+            # And for falling platforms, likewise.
+            if a.platform_speed and any(
+                    0 < (jx - x) * math.sin(yaw) + (jz - z) * math.cos(yaw) < 15 + 3 * speed and
+                    abs((jx - x) * math.cos(yaw) - (jz - z) * math.sin(yaw)) < 10
+                    for jx, jz in slow[len(jumps):]):
+                target = min(target, a.platform_speed)
             if any(w[0] <= frames <= w[1] for w in caps):
                 target = 0.0  # waiting
             new_throttle = 1.0 if speed < target else (-1.0 if speed > target + 4 else 0.0)

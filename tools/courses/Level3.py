@@ -1,3 +1,4 @@
+import math
 import os
 import sys
 
@@ -11,10 +12,10 @@ Level3, "Harbour at Dusk": concrete piers high over the dark water of a harbour 
 lit, container stacks and cranes on the quays. Platforms that drop under the bike bridge the
 gaps between the piers (keep the speed up and they fall behind you), and bobbing blocks rise and
 sink across the road (ride under one while it is up). First a short row of platforms, then a
-single block, a longer row after a bend, two blocks in a row, and the exam: platforms, a block
-and a gap jump together, a last long row and the finish. Checkpoints after each section; the
-water is out of bounds and every respawn hangs the platforms back. Written by
-tools/courses/Level3.py.
+single block, a longer row after a bend, two blocks in a row, a row and a block close together,
+and the exam: platforms, a block and a gap jump, a last long row and the finish. Checkpoints
+after each section; the water is out of bounds and every respawn hangs the platforms back.
+Written by tools/courses/Level3.py.
 """, road_color=(0.5, 0.5, 0.49), edge_color=(0.95, 0.8, 0.2), pillar_color=(0.42, 0.42, 0.44),
     pillar_depth=14.0)
 c.sun = {"rotation": [8, 120, 0], "color": [1.0, 0.6, 0.42], "intensity": 0.85}
@@ -29,7 +30,7 @@ def straight(length):
 
 
 def block(d):
-    c.place("props/bobbing_block", d)
+    c.place("props/bobbing_block", d, name=c._name("Block"))
 
 
 straight(200)  # the start pier and a first short row of platforms
@@ -48,7 +49,14 @@ straight(300)  # two blocks in a row
 block(-230)
 block(-150)
 c.checkpoint(-50)
-c.turn(-40, 150, width=W)  # the exam
+c.turn(-40, 150, width=W)  # platforms and a block together
+straight(120)
+c.platforms(3)
+straight(140)
+block(-70)
+straight(60)
+c.checkpoint(-40)
+c.turn(30, 150, width=W)  # the exam
 straight(130)
 c.platforms(4)
 straight(160)
@@ -72,8 +80,7 @@ c.flank(80, 90, 55, 6, 6, [(0.9, 0.72, 0.15), (0.82, 0.25, 0.15)], seed=5, jitte
 s = 10.0
 while s < c.length():
     x, z, h, y = c.along(s)
-    if y >= -0.1:
-        import math
+    if not c.over_gap(s, 3.0):
         fx, fz = math.sin(math.radians(h)), math.cos(math.radians(h))
         for side in (-W / 2 - 0.3, W / 2 + 0.3):
             c.box("Lamp", [x + fz * side, y + 2.5, z - fx * side], [0.15, 5, 0.15], (0.2, 0.2, 0.22))

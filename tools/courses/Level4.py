@@ -14,7 +14,7 @@ and the first traps: a spinning bar sweeps the road (pass while it points away),
 swings across under a gantry (pass when it is at the end of its swing), and two rows of stakes
 shoot out of the road in turn (cross between them). Each is shown alone first, then they come in
 pairs, and the exam puts all three in a row before a gap jump. Loose crates spark where they are
-knocked. The level is timed: the countdown starts from 2:00. Checkpoints after each section.
+knocked. The level is timed: the countdown starts from 1:32. Checkpoints after each section.
 Written by tools/courses/Level4.py.
 """, road_color=(0.3, 0.29, 0.27), edge_color=(0.95, 0.75, 0.1), pillar_color=(0.5, 0.28, 0.16),
     pillar_depth=12.0)
@@ -72,7 +72,7 @@ crates(-140)
 c.turn(-30, 160, width=W)
 straight(200)
 c.finish(-60)
-c.countdown(2, 0)
+c.countdown(1, 32)
 
 # The yard: sheds and tanks beside the roadway, chimneys beyond.
 sheds = [(0.36, 0.4, 0.46), (0.55, 0.32, 0.2), (0.42, 0.42, 0.4), (0.62, 0.56, 0.4)]
