@@ -263,14 +263,22 @@ class Course:
         self.objects.append(o)
         return o
 
-    def platforms(self, count, length=6.0):
+    def platforms(self, count, length=6.0, lip=4.0, width=ROAD_WIDTH):
         """A gap bridged by `count` falling platforms end to end (props/falling_platform, 8 m
-        wide and 6 m long): they drop as the bike rides onto them."""
+        wide and 6 m long): they drop as the bike rides onto them. The road beyond starts with
+        a `lip` metre slope from a little below, so that a bike on the last platform, which has
+        begun to drop, rolls up onto the road rather than into its edge."""
         for _ in range(count):
             name = self._name("Platform")
             self.place("props/falling_platform", length / 2, name=name)
             self.platform_paths.append(f"Course/{name}/Platform")
             self.gap(length)
+        if lip:
+            drop = 0.35
+            self._piece("level/ramp", "Lip", self.at(lip / 2), self.y - drop / 2,
+                        [width, drop, lip], color=self.road_color or (0.23, 0.23, 0.25))
+            self.x, self.z = self.at(lip)
+            self._mark()
 
     def checkpoint(self, d, name=None):
         self.checkpoints += 1
@@ -424,4 +432,4 @@ class Course:
         head = "".join("// " + line + "\n" for line in self.comment.strip().splitlines())
         with open(path, "w", encoding="utf-8") as out:
             out.write(head + compact(self.scene()) + "\n")
-        print(f"{path}: road ends at ({self.x:.0f}, {self.y:.1f}, {self.z:.0f})")
+        print(f"{path}: road ends at ({self.x:.0f}, {self.y:.1f}, {self.z:.0f}), {self.length():.0f} m along")

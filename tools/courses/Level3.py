@@ -34,7 +34,7 @@ def block(d):
 
 
 straight(200)  # the start pier and a first short row of platforms
-c.platforms(2)
+c.platforms(width=W, count=2)
 straight(140)
 c.checkpoint(-50)
 straight(220)  # a first bobbing block, alone on a long pier
@@ -42,7 +42,7 @@ block(-120)
 c.checkpoint(-40)
 c.turn(40, 150, width=W)
 straight(120)
-c.platforms(5)  # a longer row
+c.platforms(width=W, count=5)  # a longer row
 straight(130)
 c.checkpoint(-50)
 straight(300)  # two blocks in a row
@@ -51,14 +51,14 @@ block(-150)
 c.checkpoint(-50)
 c.turn(-40, 150, width=W)  # platforms and a block together
 straight(120)
-c.platforms(3)
+c.platforms(width=W, count=3)
 straight(140)
 block(-70)
 straight(60)
 c.checkpoint(-40)
 c.turn(30, 150, width=W)  # the exam
 straight(130)
-c.platforms(4)
+c.platforms(width=W, count=4)
 straight(160)
 block(-90)
 straight(60)
@@ -68,7 +68,7 @@ c.ramp(30, 2.5, width=W, landing=True)
 straight(140)
 c.checkpoint(-50)
 straight(60)
-c.platforms(6)
+c.platforms(width=W, count=6)
 straight(220)
 c.finish(-60)
 
