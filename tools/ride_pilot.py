@@ -135,21 +135,25 @@ def main():
     ap.add_argument("--platform-speed", type=float, default=None,
                     help="speed to cross falling platforms at, m/s (a bike much faster is thrown"
                          " by the lip of the road beyond, which the last platform has dropped below)")
+    ap.add_argument("--wait-back", type=float, default=9.0,
+                    help="with --wait-out, how many seconds before the failure to stop (more,"
+                         " three seconds further back, if no wait there gives a clean pass)")
     ap.add_argument("--wait-out", action="store_true",
                     help="when the rider is thrown off or the bike leaves the course, go back a few"
-                         " seconds and come again slower, until a pass is clean (timing traps)")
+                         " seconds and come again after stopping a while, a different wait each"
+                         " try, until the pass is clean (timing traps)")
     a = ap.parse_args()
     scene_file = os.path.join(ROOT, "assets", "scenes", a.scene + ".json")
     points = centreline(scene_file)
     jumps = kickers(scene_file)
-    slow = jumps + (platforms(scene_file) if a.platform_speed else [])
+    decks = platforms(scene_file) if a.platform_speed else []
     events = []
     throttle = steer = None
     frames = CHUNK
     snaps = {}  # frame -> (events so far, throttle, steer): where a retry goes back to
-    caps = []  # [wait from, wait to (frames), -, failure frame, attempt, failure x, z]
+    waits = []  # [wait from, wait to (frames), failure frame, attempt, failure x, z]
     # (seconds back from the failure, seconds to wait there), in the order they are tried
-    variants = [(9, w / 2) for w in range(1, 15)] + [(12, w / 2) for w in range(1, 15)]
+    variants = [(b, w / 2) for b in (a.wait_back, a.wait_back + 3) for w in range(1, 15)]
     with tempfile.TemporaryDirectory() as tmp:
         prefs = os.path.join(tmp, "prefs.json")
         while frames < a.max_seconds * FPS:
@@ -175,16 +179,16 @@ def main():
                 # stopping first for a while a few seconds back, each try a different wait, so
                 # the bike arrives at another moment of whatever swings, rises or spins there.
                 bx, _, bz = bike["position"]
-                spot = next((w for w in caps if math.hypot(w[5] - bx, w[6] - bz) < 60), None)
+                spot = next((w for w in waits if math.hypot(w[4] - bx, w[5] - bz) < 60), None)
                 if spot is None:
-                    spot = [0, 0, 0.0, frames, -1, bx, bz]
-                    caps.append(spot)
-                spot[4] += 1
-                if spot[4] < len(variants):
-                    back, wait = variants[spot[4]]
-                    start = max(CHUNK, (spot[3] - back * FPS) // CHUNK * CHUNK)
+                    spot = [0, 0, frames, -1, bx, bz]
+                    waits.append(spot)
+                spot[3] += 1
+                if spot[3] < len(variants):
+                    back, wait = variants[spot[3]]
+                    start = max(CHUNK, int(spot[2] - back * FPS) // CHUNK * CHUNK)
                     furthest = max(b for b, _ in variants)
-                    rewind = max(CHUNK, (spot[3] - furthest * FPS) // CHUNK * CHUNK)
+                    rewind = max(CHUNK, int(spot[2] - furthest * FPS) // CHUNK * CHUNK)
                     spot[0], spot[1] = start, start + int(wait * FPS)
                     n, throttle, steer = snaps[rewind]
                     del events[n:]
@@ -221,9 +225,9 @@ def main():
             if a.platform_speed and any(
                     0 < (jx - x) * math.sin(yaw) + (jz - z) * math.cos(yaw) < 15 + 3 * speed and
                     abs((jx - x) * math.cos(yaw) - (jz - z) * math.sin(yaw)) < 10
-                    for jx, jz in slow[len(jumps):]):
+                    for jx, jz in decks):
                 target = min(target, a.platform_speed)
-            if any(w[0] <= frames <= w[1] for w in caps):
+            if any(w[0] <= frames <= w[1] for w in waits):
                 target = 0.0  # waiting
             new_throttle = 1.0 if speed < target else (-1.0 if speed > target + 4 else 0.0)
             if new_throttle != throttle:
@@ -237,6 +241,8 @@ def main():
         else:
             sys.exit("the pilot did not finish within --max-seconds")
     fall = f", leaves the road at {a.fall_at:g} s and takes the respawn" if a.fall_at else ""
+    if a.wait_out:
+        fall += ", waiting out the traps"
     head = (f"// A recorded ride of {a.scene} on garage bike {a.vehicle}, made by tools/ride_pilot.py{fall}:"
             " it finishes the level and presses Next.\n")
     with open(a.out, "w") as out:
