@@ -1,7 +1,8 @@
 // Every level ridden headless from start to finish with its recorded ride in assets/demo: the
 // finish pays the level's reward with no failure on the way, Next stores the unlock and returns to
-// the menu; Level1's second ride leaves the road, takes the respawn and still finishes. And every
-// level scene holds what a level needs.
+// the menu; Level1's second ride leaves the road, takes the respawn and still finishes, and so does
+// Level3's, which falls from a row of falling platforms. And every level scene holds what a
+// level needs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -96,6 +97,16 @@ TEST(LevelRideWithAFall, Level1RideThatLeavesTheRoadTakesTheRespawnAndFinishes) 
   const nlohmann::json r = ride(dir, "Level1", 0, "Level1_fall_ride.json");
   EXPECT_EQ(count_logged(r, "changeState8"), 1) << "one respawn dialogue";
   expect_finished_and_left_by_next(dir, r, 1, 5000);
+}
+
+// Level3's second ride steers off its first row of falling platforms into the harbour: the
+// platforms it touched drop, and the respawn puts the bike back at the start. The row is crossed
+// again only because the respawn hangs the platforms back.
+TEST(LevelRideWithAFall, Level3RideThatFallsFromThePlatformsCrossesThemAgainAfterTheRespawn) {
+  TempDir dir;
+  const nlohmann::json r = ride(dir, "Level3", 0, "Level3_fall_ride.json");
+  EXPECT_EQ(count_logged(r, "changeState8"), 1) << "one respawn dialogue";
+  expect_finished_and_left_by_next(dir, r, 3, 12000);
 }
 
 }  // namespace
