@@ -216,6 +216,8 @@ class Course:
         self.pillars(length)
         o = self._piece("level/road", "Road", self.at(length / 2), self.y - 0.25,
                         [width, 0.5, length + 0.02], color=color, extra={"tag": "dirt"})
+        if self.road_material:
+            o["overrides"][0]["components"]["MeshRenderer"]["material"] = "dirt"
         self.x, self.z = self.at(length)
         self._mark()
         return o
@@ -240,6 +242,10 @@ class Course:
                  "rotation": [0, r3(self.h), r3(roll)], "scale": [width, 0.5, r3(seg + 0.35)]}
             if colour:
                 o["overrides"] = colour_override(list(colour))
+            if self.road_material:
+                o.setdefault("overrides", [{"path": "", "components": {"MeshRenderer": {}}}])
+                o["overrides"][0]["components"]["MeshRenderer"]["material"] = (
+                    "dirt" if dirt else self.road_material)
             if dirt:
                 o["tag"] = "dirt"
             self.objects.append(o)

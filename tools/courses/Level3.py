@@ -18,10 +18,12 @@ after each section; the water is out of bounds and every respawn hangs the platf
 Written by tools/courses/Level3.py.
 """, road_color=(0.5, 0.5, 0.49), edge_color=(0.95, 0.8, 0.2), pillar_color=(0.42, 0.42, 0.44),
     pillar_depth=14.0)
+c.sky("dusk")
 c.sun = {"rotation": [8, 120, 0], "color": [1.0, 0.6, 0.42], "intensity": 0.85}
 c.environment.update(ambient_sky_color=[0.38, 0.36, 0.52], ambient_ground_color=[0.14, 0.16, 0.22],
                      fog_start=120, fog_end=650, fog_color=[0.46, 0.4, 0.52])
 c.sky((0.12, 0.14, 0.32), (0.92, 0.52, 0.42), (0.08, 0.12, 0.18))
+c.surface(road="concrete")
 c.ground.update(color=[0.07, 0.18, 0.26], y=-14.5)
 
 

@@ -18,10 +18,12 @@ knocked. The level is timed: the countdown starts from 1:32. Checkpoints after e
 Written by tools/courses/Level4.py.
 """, road_color=(0.3, 0.29, 0.27), edge_color=(0.95, 0.75, 0.1), pillar_color=(0.5, 0.28, 0.16),
     pillar_depth=12.0)
+c.sky("overcast")
 c.sun = {"rotation": [38, 70, 0], "color": [1.0, 0.88, 0.66], "intensity": 1.0}
 c.environment.update(ambient_sky_color=[0.5, 0.5, 0.5], ambient_ground_color=[0.26, 0.22, 0.18],
                      fog_start=100, fog_end=600, fog_color=[0.66, 0.62, 0.54])
 c.sky((0.45, 0.48, 0.52), (0.82, 0.74, 0.58), (0.3, 0.26, 0.22))
+c.surface(road="asphalt", ground="dirt")
 c.ground.update(color=[0.25, 0.22, 0.2], y=-12.5)
 
 
