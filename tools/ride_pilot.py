@@ -8,6 +8,10 @@ what it did as a scripted-input file (see README, "Scripted input") that replays
 The road is read from the scene file: the "Road…" and "Turn…" pieces under "Course", in file
 order. The ride is exact because the headless game is: the same script gives the same ride on
 every run of the same build. Re-record when the bike's physics or the course changes.
+
+Traps are timed by trial (`--wait-out`): the pilot can go back in its own ride, since each step
+replays the script from the start, so after a crash it stops for a while a few seconds earlier
+and comes again, a different wait each try, until it gets past cleanly.
 """
 import argparse
 import json
@@ -174,7 +178,8 @@ def main():
                     break
             crashed = bike is not None and fields(bike, "BikeControl").get("crash")
             if a.wait_out and bike is not None and (
-                    crashed or (state == "Game_Revive" and a.fall_at is None)):
+                    crashed or (state == "Game_Revive" and not (
+                        a.fall_at is not None and a.fall_at <= t < a.fall_at + 8))):
                 # Something hit the bike or it left the course: come to the same place again,
                 # stopping first for a while a few seconds back, each try a different wait, so
                 # the bike arrives at another moment of whatever swings, rises or spins there.
