@@ -508,7 +508,9 @@ class Course:
                     ("Reposition/Panel/RepositionButton", [
                         {"object": "Game_Manager", "method": "Reposition_Vehicle"},
                         {"object": "Game_Manager/LevelCanvas/Reposition", "method": "SetActive",
-                         "argument": "false"}])):
+                         "argument": "false"}]),
+                    ("Reposition/Panel/VideoButton",
+                     [{"object": "Game_Manager", "method": "watch_video_reposition"}])):
                 rig_overrides.append({"path": "LevelCanvas/" + button,
                                       "components": {"Button": {"on_click": calls + [reset]}}})
         objects = [

@@ -136,6 +136,9 @@ def main():
     ap.add_argument("--fall-at", type=float, default=None,
                     help="steer off the road at this many seconds (a ride that takes a respawn)")
     ap.add_argument("--max-seconds", type=float, default=300.0)
+    ap.add_argument("--until", type=float, default=None,
+                    help="stop at this many seconds and write the ride so far (a ride of one"
+                         " stretch, for a test that looks at where the bike got to)")
     ap.add_argument("--platform-speed", type=float, default=None,
                     help="speed to cross falling platforms at, m/s (a bike much faster is thrown"
                          " by the lip of the road beyond, which the last platform has dropped below)")
@@ -161,6 +164,9 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         prefs = os.path.join(tmp, "prefs.json")
         while frames < a.max_seconds * FPS:
+            if a.until is not None and frames >= a.until * FPS:
+                print(f"stopped at {a.until:g} s", file=sys.stderr)
+                break
             if os.path.exists(prefs):
                 os.remove(prefs)
             r = run(a.scene, events, frames, a.vehicle, prefs)
@@ -248,8 +254,10 @@ def main():
     fall = f", leaves the road at {a.fall_at:g} s and takes the respawn" if a.fall_at else ""
     if a.wait_out:
         fall += ", waiting out the traps"
+    ends = (f" it stops at {a.until:g} s." if a.until is not None else
+            " it finishes the level and presses Next.")
     head = (f"// A recorded ride of {a.scene} on garage bike {a.vehicle}, made by tools/ride_pilot.py{fall}:"
-            " it finishes the level and presses Next.\n")
+            f"{ends}\n")
     with open(a.out, "w") as out:
         out.write(head + "[\n" + ",\n".join("  " + json.dumps(e, ensure_ascii=False) for e in events) + "\n]\n")
 
