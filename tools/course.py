@@ -263,6 +263,24 @@ class Course:
             self.h += da / 2
             self._mark()
 
+    def mark(self):
+        """Where the pieces laid from now on begin (for tag_since())."""
+        return len(self.objects)
+
+    def tag_since(self, since, tag, color=None, material=None):
+        """Tags the road and ramp pieces laid since mark() `since` as `tag` ("dirt" off-road),
+        and gives them `color` and `material` when given."""
+        for o in self.objects[since:]:
+            if o.get("prefab") in ("level/road", "level/ramp"):
+                o["tag"] = tag
+                if color or material:
+                    o.setdefault("overrides", [{"path": "", "components": {"MeshRenderer": {}}}])
+                    look = o["overrides"][0]["components"]["MeshRenderer"]
+                    if color:
+                        look["color"] = list(color)
+                    if material:
+                        look["material"] = material
+
     # --- what stands on it ---
 
     def kicker(self, d, length, height, width=10.0, color=None):
@@ -318,6 +336,81 @@ class Course:
 
     def finish(self, d):
         return self.place("level/finish", d, name="Finish")
+
+    def gap_bounds(self, d, side, size, y=None):
+        """An out-of-bounds volume (`size` = width, height, length) `d` metres along and `side`
+        metres right of the road's end, its top at `y` (default 3 m below the road)."""
+        px, pz = self.at(d, side)
+        top = self.y - 3.0 if y is None else y
+        return self.place("level/world_bounds", d, side, name=self._name("Bounds"),
+                          dy=top - size[1] / 2 - self.y, scale=[r3(v) for v in size])
+
+    # --- scenery: meshes beside the course, batched under "Scenery", nothing to collide with ---
+
+    def block(self, d, side, size, color, y=None, yaw=0.0, mesh="box", emission=None,
+              base="Block", material=None):
+        """A piece of scenery (a building, a rock, a tree) `d` metres along and `side` metres right
+        of the road's end: `size` is width, height and length in metres; it stands on `y`
+        (default: the fields' height)."""
+        px, pz = self.at(d, side)
+        return self.block_at(px, pz, size, color, y, self.h + yaw, mesh, emission, base, material)
+
+    def path(self, every=10.0):
+        """Points (x, z, heading) every `every` metres along the road laid so far."""
+        out = []
+        for o in self.objects:
+            if o.get("prefab") not in ("level/road", "level/ramp") or "scale" not in o:
+                continue
+            x, _, z = o["position"]
+            h = o["rotation"][1]
+            length = o["scale"][2]
+            fx, fz = math.sin(math.radians(h)), math.cos(math.radians(h))
+            n = max(1, int(length // every))
+            for i in range(n):
+                d = (i + 0.5) * length / n - length / 2
+                out.append((x + fx * d, z + fz * d, h))
+        return out
+
+    def scatter(self, make, every=40.0, near=30.0, far=120.0, seed=1, clear=None):
+        """Scenery either side of the whole course: `make(course, x, z, heading, rnd)` is called
+        at points between `near` and `far` metres off the road, every `every` metres along it,
+        wherever no road passes within `clear` metres (default `near`)."""
+        import random
+        rnd = random.Random(seed)
+        road = self.path(10.0)
+        clear = near if clear is None else clear
+        travelled = 0.0
+        last = None
+        for x, z, h in road:
+            if last is not None:
+                travelled += math.hypot(x - last[0], z - last[1])
+            last = (x, z)
+            if travelled < every:
+                continue
+            travelled = 0.0
+            for side in (-1, 1):
+                off = side * rnd.uniform(near, far)
+                r = math.radians(h)
+                px, pz = x + math.cos(r) * off, z - math.sin(r) * off
+                if all((px - rx) ** 2 + (pz - rz) ** 2 > clear * clear for rx, rz, _ in road):
+                    make(self, px, pz, h, rnd)
+
+    def block_at(self, x, z, size, color, y=None, yaw=0.0, mesh="box", emission=None,
+                 base="Block", material=None):
+        """block() at world x, z (`material`: one of the engine's surface materials)."""
+        floor = self.ground["y"] + 0.5 if y is None else y
+        renderer = {"type": "MeshRenderer", "mesh": mesh, "color": list(color)}
+        if emission:
+            renderer["emission"] = list(emission)
+        if material:
+            renderer["material"] = material
+        height = size[1] / 2 if mesh in ("cylinder", "capsule") else size[1]
+        o = {"name": self._name(base), "static": True,
+             "position": [r3(x), r3(floor + size[1] / 2), r3(z)],
+             "rotation": [0, r3(yaw), 0], "scale": [r3(size[0]), r3(height), r3(size[2])],
+             "components": [renderer]}
+        self.scenery_objects.append(o)
+        return o
 
     def countdown(self, minutes, seconds):
         """Makes the level time-based: the countdown starts from minutes:seconds."""
