@@ -9,7 +9,7 @@ W = 10.0  # the traps span a 10 m road
 
 c = Course("Level4", comment="""
 Level4, "Steelworks": a steel roadway on girders through the yard of a steelworks under a hazy
-grey-gold sky, chimneys and sheds around it and the slag yard far below out of bounds. Spinners
+overcast sky, chimneys and sheds around it and the slag yard far below out of bounds. Spinners
 and the first traps: a spinning bar sweeps the road (pass while it points away), a spiked trunk
 swings across under a gantry (pass when it is at the end of its swing), and two rows of stakes
 shoot out of the road in turn (cross between them). Each is shown alone first, then they come in
