@@ -8,6 +8,10 @@ what it did as a scripted-input file (see README, "Scripted input") that replays
 The road is read from the scene file: the "Road…" and "Turn…" pieces under "Course", in file
 order. The ride is exact because the headless game is: the same script gives the same ride on
 every run of the same build. Re-record when the bike's physics or the course changes.
+
+Traps are timed by trial (`--wait-out`): the pilot can go back in its own ride, since each step
+replays the script from the start, so after a crash it stops for a while a few seconds earlier
+and comes again, a different wait each try, until it gets past cleanly.
 """
 import argparse
 import json
@@ -39,6 +43,14 @@ def kickers(scene_path):
     course = next(o for o in scene["objects"] if o.get("name") == "Course")
     return [(p["position"][0], p["position"][2]) for p in course.get("children", [])
             if p.get("name", "").startswith("Kicker")]
+
+
+def platforms(scene_path):
+    """Where the falling platforms are: the pieces named "Platform…" under "Course"."""
+    scene = read_json(scene_path)
+    course = next(o for o in scene["objects"] if o.get("name") == "Course")
+    return [(p["position"][0], p["position"][2]) for p in course.get("children", [])
+            if p.get("name", "").startswith("Platform")]
 
 
 def centreline(scene_path):
@@ -258,6 +270,19 @@ def main():
     ap.add_argument("--fall-at", type=float, default=None,
                     help="steer off the road at this many seconds (a ride that takes a respawn)")
     ap.add_argument("--max-seconds", type=float, default=300.0)
+    ap.add_argument("--until", type=float, default=None,
+                    help="stop at this many seconds and write the ride so far (a ride of one"
+                         " stretch, for a test that looks at where the bike got to)")
+    ap.add_argument("--platform-speed", type=float, default=None,
+                    help="speed to cross falling platforms at, m/s (a bike much faster is thrown"
+                         " by the lip of the road beyond, which the last platform has dropped below)")
+    ap.add_argument("--wait-back", type=float, default=9.0,
+                    help="with --wait-out, how many seconds before the failure to stop (more,"
+                         " three seconds further back, if no wait there gives a clean pass)")
+    ap.add_argument("--wait-out", action="store_true",
+                    help="when the rider is thrown off or the bike leaves the course, go back a few"
+                         " seconds and come again after stopping a while, a different wait each"
+                         " try, until the pass is clean (timing traps)")
     ap.add_argument("--aim", action="store_true",
                     help="take each gap jump at the speed that lands it on the first half of its "
                          "landing ramp (worked out from the ramps), other kickers at --jump-speed")
@@ -293,9 +318,17 @@ def main():
     moving = 0  # the last frame the bike was moving
     tried = 0
     dodges = moving_traps(scene_file) if a.dodge else []
+    decks = platforms(scene_file) if a.platform_speed else []
+    snaps = {}  # frame -> (events so far, throttle, steer): where a retry goes back to
+    waits = []  # [wait from, wait to (frames), failure frame, attempt, failure x, z]
+    # (seconds back from the failure, seconds to wait there), in the order they are tried
+    variants = [(b, w / 2) for b in (a.wait_back, a.wait_back + 3) for w in range(1, 15)]
     with tempfile.TemporaryDirectory() as tmp:
         prefs = os.path.join(tmp, "prefs.json")
         while frames < a.max_seconds * FPS:
+            if a.until is not None and frames >= a.until * FPS:
+                print(f"stopped at {a.until:g} s", file=sys.stderr)
+                break
             if os.path.exists(prefs):
                 os.remove(prefs)
             r = run(a.scene, events, frames, a.vehicle, prefs)
@@ -313,6 +346,33 @@ def main():
                     events.append({"frame": frames + 30, "click": NEXT})
                     print(f"finished at {t:.2f} s", file=sys.stderr)
                     break
+            crashed = bike is not None and fields(bike, "BikeControl").get("crash")
+            if a.wait_out and bike is not None and (
+                    crashed or (state == "Game_Revive" and not (
+                        a.fall_at is not None and a.fall_at <= t < a.fall_at + 8))):
+                # Something hit the bike or it left the course: come to the same place again,
+                # stopping first for a while a few seconds back, each try a different wait, so
+                # the bike arrives at another moment of whatever swings, rises or spins there.
+                bx, _, bz = bike["position"]
+                spot = next((w for w in waits if math.hypot(w[4] - bx, w[5] - bz) < 60), None)
+                if spot is None:
+                    spot = [0, 0, frames, -1, bx, bz]
+                    waits.append(spot)
+                spot[3] += 1
+                if spot[3] < len(variants):
+                    back, wait = variants[spot[3]]
+                    start = max(CHUNK, int(spot[2] - back * FPS) // CHUNK * CHUNK)
+                    furthest = max(b for b, _ in variants)
+                    rewind = max(CHUNK, int(spot[2] - furthest * FPS) // CHUNK * CHUNK)
+                    spot[0], spot[1] = start, start + int(wait * FPS)
+                    n, throttle, steer = snaps[rewind]
+                    del events[n:]
+                    print(f"{'crash' if crashed else 'off the course'} at {t:.2f} s "
+                          f"({bx:.0f}, {bz:.0f}): again, waiting {wait:g} s at "
+                          f"{start / FPS:.2f} s", file=sys.stderr)
+                    frames = rewind
+                    continue
+            snaps[frames] = (len(events), throttle, steer)
             failed = state == "Game_Revive" or (
                 bike is not None and fields(bike, "BikeControl").get("crash", False))
             if bike is not None and fields(bike, "BikeControl").get("speed", 0.0) > SPEED_UNIT:
@@ -390,6 +450,12 @@ def main():
             for f0, f1, cap, _ in windows:
                 if f0 <= frames < f1 and cap > 0:
                     target = min(target, cap)
+            # And for falling platforms, likewise.
+            if a.platform_speed and any(
+                    in_front(x, z, yaw, jx, jz, 0, 15 + 3 * speed) for jx, jz in decks):
+                target = min(target, a.platform_speed)
+            if any(w[0] <= frames <= w[1] for w in waits):
+                target = 0.0  # waiting
             new_throttle = 1.0 if speed < target else (-1.0 if speed > target + 4 else 0.0)
             pitch = (bike["euler_angles"][0] + 180) % 360 - 180  # negative: the front is up
             if a.guard and pitch < -12 and new_throttle > 0:
@@ -420,8 +486,12 @@ def main():
         ways.append(f"trap-speed {a.trap_speed:g}")
     if ways:
         fall += f" (--{' --'.join(ways)}, --speed {a.speed:g}, --jump-speed {a.jump_speed:g})"
+    if a.wait_out:
+        fall += ", waiting out the traps"
+    ends = (f" it stops at {a.until:g} s." if a.until is not None else
+            " it finishes the level and presses Next.")
     head = (f"// A recorded ride of {a.scene} on garage bike {a.vehicle}, made by tools/ride_pilot.py{fall}:"
-            " it finishes the level and presses Next.\n")
+            f"{ends}\n")
     with open(a.out, "w") as out:
         out.write(head + "[\n" + ",\n".join("  " + json.dumps(e, ensure_ascii=False) for e in events) + "\n]\n")
 
