@@ -92,6 +92,8 @@ class Course:
         self.trail = [(0.0, 0.0, 0.0, 0.0, 0.0)]  # (distance, x, z, heading, height) along the road
         self.terrain_spec = None
         self.scenery_objects = []
+        self.gaps = []  # (from, to) distances along the road with no road under them
+        self.platform_paths = []  # the falling platforms, hung back on every respawn
         self.road_material = None
 
     # --- where things go ---
@@ -207,12 +209,15 @@ class Course:
         """Nothing for `length` metres: the bike must fly."""
         self.x, self.z = self.at(length)
         self._mark()
+        self.gaps.append((self.trail[-2][0], self.trail[-1][0]))
 
     def dirt(self, length, width=ROAD_WIDTH, color=(0.55, 0.4, 0.26)):
         """Off-road ahead: a packed-earth track tagged "dirt", without edge lines."""
         self.pillars(length)
         o = self._piece("level/road", "Road", self.at(length / 2), self.y - 0.25,
                         [width, 0.5, length + 0.02], color=color, extra={"tag": "dirt"})
+        if self.road_material:
+            o["overrides"][0]["components"]["MeshRenderer"]["material"] = "dirt"
         self.x, self.z = self.at(length)
         self._mark()
         return o
@@ -237,6 +242,10 @@ class Course:
                  "rotation": [0, r3(self.h), r3(roll)], "scale": [width, 0.5, r3(seg + 0.35)]}
             if colour:
                 o["overrides"] = colour_override(list(colour))
+            if self.road_material:
+                o.setdefault("overrides", [{"path": "", "components": {"MeshRenderer": {}}}])
+                o["overrides"][0]["components"]["MeshRenderer"]["material"] = (
+                    "dirt" if dirt else self.road_material)
             if dirt:
                 o["tag"] = "dirt"
             self.objects.append(o)
@@ -253,6 +262,24 @@ class Course:
             self.x, self.z = self.at(seg)
             self.h += da / 2
             self._mark()
+
+    def mark(self):
+        """Where the pieces laid from now on begin (for tag_since())."""
+        return len(self.objects)
+
+    def tag_since(self, since, tag, color=None, material=None):
+        """Tags the road and ramp pieces laid since mark() `since` as `tag` ("dirt" off-road),
+        and gives them `color` and `material` when given."""
+        for o in self.objects[since:]:
+            if o.get("prefab") in ("level/road", "level/ramp"):
+                o["tag"] = tag
+                if color or material:
+                    o.setdefault("overrides", [{"path": "", "components": {"MeshRenderer": {}}}])
+                    look = o["overrides"][0]["components"]["MeshRenderer"]
+                    if color:
+                        look["color"] = list(color)
+                    if material:
+                        look["material"] = material
 
     # --- what stands on it ---
 
@@ -286,12 +313,104 @@ class Course:
         self.objects.append(o)
         return o
 
+    def platforms(self, count, length=6.0, lip=4.0, width=ROAD_WIDTH):
+        """A gap bridged by `count` falling platforms end to end (props/falling_platform, 8 m
+        wide and 6 m long): they drop as the bike rides onto them. The road beyond starts with
+        a `lip` metre slope from a little below, so that a bike on the last platform, which has
+        begun to drop, rolls up onto the road rather than into its edge."""
+        for _ in range(count):
+            name = self._name("Platform")
+            self.place("props/falling_platform", length / 2, name=name)
+            self.platform_paths.append(f"Course/{name}/Platform")
+            self.gap(length)
+        if lip:
+            drop = 0.35
+            self._piece("level/ramp", "Lip", self.at(lip / 2), self.y - drop / 2,
+                        [width, drop, lip], color=self.road_color or (0.23, 0.23, 0.25))
+            self.x, self.z = self.at(lip)
+            self._mark()
+
     def checkpoint(self, d, name=None):
         self.checkpoints += 1
         return self.place("level/checkpoint", d, name=name or f"Checkpoint{self.checkpoints}")
 
     def finish(self, d):
         return self.place("level/finish", d, name="Finish")
+
+    def gap_bounds(self, d, side, size, y=None):
+        """An out-of-bounds volume (`size` = width, height, length) `d` metres along and `side`
+        metres right of the road's end, its top at `y` (default 3 m below the road)."""
+        px, pz = self.at(d, side)
+        top = self.y - 3.0 if y is None else y
+        return self.place("level/world_bounds", d, side, name=self._name("Bounds"),
+                          dy=top - size[1] / 2 - self.y, scale=[r3(v) for v in size])
+
+    # --- scenery: meshes beside the course, batched under "Scenery", nothing to collide with ---
+
+    def block(self, d, side, size, color, y=None, yaw=0.0, mesh="box", emission=None,
+              base="Block", material=None):
+        """A piece of scenery (a building, a rock, a tree) `d` metres along and `side` metres right
+        of the road's end: `size` is width, height and length in metres; it stands on `y`
+        (default: the fields' height)."""
+        px, pz = self.at(d, side)
+        return self.block_at(px, pz, size, color, y, self.h + yaw, mesh, emission, base, material)
+
+    def path(self, every=10.0):
+        """Points (x, z, heading) every `every` metres along the road laid so far."""
+        out = []
+        for o in self.objects:
+            if o.get("prefab") not in ("level/road", "level/ramp") or "scale" not in o:
+                continue
+            x, _, z = o["position"]
+            h = o["rotation"][1]
+            length = o["scale"][2]
+            fx, fz = math.sin(math.radians(h)), math.cos(math.radians(h))
+            n = max(1, int(length // every))
+            for i in range(n):
+                d = (i + 0.5) * length / n - length / 2
+                out.append((x + fx * d, z + fz * d, h))
+        return out
+
+    def scatter(self, make, every=40.0, near=30.0, far=120.0, seed=1, clear=None):
+        """Scenery either side of the whole course: `make(course, x, z, heading, rnd)` is called
+        at points between `near` and `far` metres off the road, every `every` metres along it,
+        wherever no road passes within `clear` metres (default `near`)."""
+        import random
+        rnd = random.Random(seed)
+        road = self.path(10.0)
+        clear = near if clear is None else clear
+        travelled = 0.0
+        last = None
+        for x, z, h in road:
+            if last is not None:
+                travelled += math.hypot(x - last[0], z - last[1])
+            last = (x, z)
+            if travelled < every:
+                continue
+            travelled = 0.0
+            for side in (-1, 1):
+                off = side * rnd.uniform(near, far)
+                r = math.radians(h)
+                px, pz = x + math.cos(r) * off, z - math.sin(r) * off
+                if all((px - rx) ** 2 + (pz - rz) ** 2 > clear * clear for rx, rz, _ in road):
+                    make(self, px, pz, h, rnd)
+
+    def block_at(self, x, z, size, color, y=None, yaw=0.0, mesh="box", emission=None,
+                 base="Block", material=None):
+        """block() at world x, z (`material`: one of the engine's surface materials)."""
+        floor = self.ground["y"] + 0.5 if y is None else y
+        renderer = {"type": "MeshRenderer", "mesh": mesh, "color": list(color)}
+        if emission:
+            renderer["emission"] = list(emission)
+        if material:
+            renderer["material"] = material
+        height = size[1] / 2 if mesh in ("cylinder", "capsule") else size[1]
+        o = {"name": self._name(base), "static": True,
+             "position": [r3(x), r3(floor + size[1] / 2), r3(z)],
+             "rotation": [0, r3(yaw), 0], "scale": [r3(size[0]), r3(height), r3(size[2])],
+             "components": [renderer]}
+        self.scenery_objects.append(o)
+        return o
 
     def countdown(self, minutes, seconds):
         """Makes the level time-based: the countdown starts from minutes:seconds."""
@@ -317,15 +436,21 @@ class Course:
             s += 4.0
         return False
 
+    def over_gap(self, s, margin=0.0):
+        """Whether `s` metres along the road is over a gap (or within `margin` of one)."""
+        return any(a - margin <= s <= b + margin for a, b in self.gaps)
+
     def length(self):
         return self.trail[-1][0]
 
     def box(self, name, position, scale, color, yaw=0.0, collider=False, tag=None, mesh="box",
-            rotation=None):
+            rotation=None, emission=None):
         """A piece of scenery (no collider unless asked) under the level's batched "Scenery"."""
         o = {"name": self._name(name), "static": True, "position": [r3(v) for v in position],
              "rotation": [r3(v) for v in (rotation or [0, yaw, 0])], "scale": [r3(v) for v in scale],
              "components": [{"type": "MeshRenderer", "mesh": mesh, "color": list(color)}]}
+        if emission:
+            o["components"][0]["emission"] = list(emission)
         if collider:
             o["components"].append({"type": "BoxCollider"})
         if tag:
@@ -334,7 +459,7 @@ class Course:
         return o
 
     def flank(self, offset, every, height, width, depth, colors, seed=1, start=0.0, end=None,
-              jitter=0.35, base=None, name="Rock"):
+              jitter=0.35, base=None, name="Rock", mesh="box"):
         """Rows of blocks on both sides of the whole road (canyon walls, sheds, stacks): one each
         `every` metres, `offset` metres out from the middle, sized around (width, height, depth)
         with some randomness, standing on `base` (default: the out-of-bounds ground)."""
@@ -354,8 +479,9 @@ class Course:
                 bx, bz = x + fz * off, z - fx * off
                 if self._near_road(bx, bz, max(ww, dd) * 0.71 + ROAD_WIDTH):
                     continue  # it would stand on another stretch of the road
-                self.box(name, [bx, y0 + hh / 2, bz], [ww, hh, dd],
-                         rnd.choice(colors), yaw=h + rnd.uniform(-10, 10))
+                tall = hh / 2 if mesh == "cylinder" else hh  # the cylinder is 2 m tall unscaled
+                self.box(name, [bx, y0 + hh / 2, bz], [ww, tall, dd],
+                         rnd.choice(colors), yaw=h + rnd.uniform(-10, 10), mesh=mesh)
             s += every * (1 + rnd.uniform(-0.2, 0.2))
 
     def bounds(self, centre, size, name=None):
@@ -466,6 +592,20 @@ class Course:
             "all_vehicles": [f"Bikes/Bike{i}" for i in range(GARAGE_BIKES)]}}}]
         if self.timer:
             rig_overrides.append({"path": "Main Camera/HUD/Level/timer_text", "active": True})
+        if self.platform_paths:
+            # Fallen platforms hang back whenever the bike is put back on the course.
+            reset = {"object": "PlatformReset", "method": "reset_position"}
+            for button, calls in (
+                    ("Respawn/Panel/RespawnButton", [{"object": "Game_Manager", "method": "Revive_chance"}]),
+                    ("Respawn/Panel/VideoButton", [{"object": "Game_Manager", "method": "watch_video_revive"}]),
+                    ("Reposition/Panel/RepositionButton", [
+                        {"object": "Game_Manager", "method": "Reposition_Vehicle"},
+                        {"object": "Game_Manager/LevelCanvas/Reposition", "method": "SetActive",
+                         "argument": "false"}]),
+                    ("Reposition/Panel/VideoButton",
+                     [{"object": "Game_Manager", "method": "watch_video_reposition"}])):
+                rig_overrides.append({"path": "LevelCanvas/" + button,
+                                      "components": {"Button": {"on_click": calls + [reset]}}})
         objects = [
             sun,
             {"name": "Environment", "components": [self.environment]},
@@ -479,6 +619,9 @@ class Course:
             objects.append({"name": "Timer", "components": [
                 {"type": "Timer", "minutes": self.timer[0], "seconds": self.timer[1]}]})
         objects.append({"name": "Course", "children": self.objects})
+        if self.platform_paths:
+            objects.append({"name": "PlatformReset", "components": [
+                {"type": "reset_rigid_positions", "fall_objs": self.platform_paths}]})
         g = self.ground
         objects.append({"name": "Ground", "tag": g["tag"], "static": True,
                         "position": [r3(g.get("x", self.x / 2)), g["y"], r3(g.get("z", self.z / 2))],
@@ -502,4 +645,4 @@ class Course:
         head = "".join("// " + line + "\n" for line in self.comment.strip().splitlines())
         with open(path, "w", encoding="utf-8") as out:
             out.write(head + compact(self.scene()) + "\n")
-        print(f"{path}: road ends at ({self.x:.0f}, {self.y:.1f}, {self.z:.0f})")
+        print(f"{path}: road ends at ({self.x:.0f}, {self.y:.1f}, {self.z:.0f}), {self.length():.0f} m along")
