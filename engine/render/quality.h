@@ -13,10 +13,9 @@
 //   5      100 %    2048², 9 lookups, 70 m  4×             8       100 %      camera
 //
 //   level  materials                                  sky
-//   0, 1   128², nearest mipmap level, flat               gradient and sun
-//   2      128², nearest mipmap level, flat               gradient and sun
-//   3      256², blended mipmap levels, bumped by picture  clouds and stars
-//   4, 5   512², blended, bumped                          clouds and stars
+//   0 … 2  128², nearest texel of the nearest mipmap, flat  gradient and sun
+//   3      256², trilinear, bumped by the picture          clouds and stars
+//   4, 5   512², trilinear, bumped                         clouds and stars
 //
 // The picture is drawn at its share of the window's pixels and stretched to
 // the window with one filtered copy. "Sight" caps how far the camera sees;
@@ -35,7 +34,8 @@ struct QualityLevel {
   float particle_share;    // share of each emitter's particles that are made
   float draw_distance;     // metres the camera sees at most; 0: as far as the camera says
   int texture_size;        // pixels along a generated material's side
-  bool trilinear;          // materials blend between mipmap levels (else the nearest level)
+  bool trilinear;          // materials filtered and blended between mipmap levels (else the
+                           // nearest texel of the nearest level: the software renderer's cheapest)
   bool surface_detail;     // materials bump the surface by their picture (lit per pixel)
   bool sky_clouds;         // named skies draw their clouds and stars (else gradient and sun)
 };

@@ -271,7 +271,7 @@ GlRenderer::Surface GlRenderer::surface_of(const MeshRenderer& r, const QualityL
   }
   const MaterialUse& use = it->second;
   if (!use.info || !use.texture) return s;
-  use.texture->filter = q.trilinear ? TextureFilter::linear : TextureFilter::bilinear;
+  use.texture->filter = q.trilinear ? TextureFilter::linear : TextureFilter::nearest_mipmap;
   s.picture = use.texture;
   if (r.color == kDefaultColor) s.color = use.info->color;
   if (r.smoothness == kDefaultSmoothness) s.smoothness = use.info->smoothness;
