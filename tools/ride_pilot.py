@@ -6,7 +6,11 @@ what it did as a scripted-input file (see README, "Scripted input") that replays
     tools/ride_pilot.py Level1 assets/demo/Level1_ride.json [--vehicle N] [--speed M/S]
 
 The road is read from the scene file: the "Road…" and "Turn…" pieces under "Course", in file
-order. The ride is exact because the headless game is: the same script gives the same ride on
+order. A course may leave the pilot notes in a "// pilot: [...]" line at the head of its scene
+(tools/course.py's `hint`): circles on the road where it rides at a given `speed` (m/s) or holds
+the `boost`. With --avoid-crashes the pilot takes back the last seconds of its ride when the rider
+is thrown or the bike leaves the course, and rides them again slower or faster, so that a ride
+through traps and over falling platforms is clean. The ride is exact because the headless game is: the same script gives the same ride on
 every run of the same build. Re-record when the bike's physics or the course changes.
 """
 import argparse
@@ -39,6 +43,27 @@ def kickers(scene_path):
     course = next(o for o in scene["objects"] if o.get("name") == "Course")
     return [(p["position"][0], p["position"][2]) for p in course.get("children", [])
             if p.get("name", "").startswith("Kicker")]
+
+
+def pilot_hints(scene_path):
+    """The course's notes for the pilot: the "// pilot: [...]" line of the scene's head."""
+    for line in open(scene_path, encoding="utf-8"):
+        if line.startswith("// pilot:"):
+            return json.loads(line[len("// pilot:"):])
+    return []
+
+
+def hint_at(hints, x, z):
+    for h in hints:
+        if (h["at"][0] - x) ** 2 + (h["at"][1] - z) ** 2 < h["radius"] ** 2:
+            return h
+    return None
+
+
+# Where a failed stretch is ridden again: how many decisions back, and how (a factor on the
+# speed the pilot aims for, or the boost held).
+RETRIES = [(8, 0.6, False), (8, 1.0, True), (12, 0.45, False), (12, 0.8, False), (16, 1.0, True),
+           (16, 0.35, False), (20, 0.7, False)]
 
 
 def centreline(scene_path):
@@ -124,13 +149,20 @@ def main():
     ap.add_argument("--fall-at", type=float, default=None,
                     help="steer off the road at this many seconds (a ride that takes a respawn)")
     ap.add_argument("--max-seconds", type=float, default=300.0)
+    ap.add_argument("--avoid-crashes", action="store_true",
+                    help="ride a stretch again when the rider is thrown or the bike falls off")
     a = ap.parse_args()
     scene_file = os.path.join(ROOT, "assets", "scenes", a.scene + ".json")
     points = centreline(scene_file)
     jumps = kickers(scene_file)
+    hints = pilot_hints(scene_file)
     events = []
     throttle = steer = None
+    boosting = False
     frames = CHUNK
+    history = {}  # decision frame -> (events so far, throttle, steer, boost) before it
+    mods = {}  # decision frame -> (speed factor, boost) of a stretch ridden again
+    sites = {}  # frame of a failure -> retries taken there
     with tempfile.TemporaryDirectory() as tmp:
         prefs = os.path.join(tmp, "prefs.json")
         while frames < a.max_seconds * FPS:
@@ -141,14 +173,40 @@ def main():
             state = gm.get("current_Status")
             t = frames / FPS
             bike = r["dumps"].get(f"Bikes/Bike{a.vehicle}")
+            crashed = bike is not None and fields(bike, "BikeControl").get("crash", False)
+            if a.avoid_crashes and (crashed or state == "Game_Revive"):
+                site = next((f for f in sites if abs(f - frames) <= 24 * CHUNK), frames)
+                tries = sites.get(site, 0)
+                if tries < len(RETRIES):
+                    sites[site] = tries + 1
+                    back, factor, boost = RETRIES[tries]
+                    start = max(CHUNK, frames - back * CHUNK)
+                    while start not in history:
+                        start += CHUNK
+                    for f in range(start, frames + 4 * CHUNK, CHUNK):
+                        mods[f] = (factor, boost)
+                    kept, throttle, steer, boosting = history[start]
+                    del events[kept:]
+                    print(f"{'thrown' if crashed else 'off the course'} at {t:.2f} s: again from "
+                          f"{start / FPS:.2f} s at {factor:g} of the speed{', boosting' if boost else ''}",
+                          file=sys.stderr)
+                    frames = start
+                    continue
+            history[frames] = (len(events), throttle, steer, boosting)
             if state == "Halt" and bike is not None and r["time_scale"] < 1:
                 shown = any(l["text"] == "insert 完成" for l in r["log"])
                 if shown:
+                    if boosting:
+                        events.append({"frame": frames, "key": "left shift", "action": "release"})
                     events.append({"frame": frames, "axis": "Vertical", "value": None})
                     events.append({"frame": frames, "axis": "Horizontal", "value": None})
                     events.append({"frame": frames + 30, "click": NEXT})
                     print(f"finished at {t:.2f} s", file=sys.stderr)
                     break
+            if any(l["text"] == "insert 失败" for l in r["log"]):
+                sys.exit(f"the level failed at {t:.2f} s")
+            if frames % (10 * FPS) == 0:
+                print(f"{t:.0f} s", file=sys.stderr, flush=True)
             if state == "Game_Revive":
                 events.append({"frame": frames, "click": RESPAWN})
                 print(f"respawn at {t:.2f} s", file=sys.stderr)
@@ -172,6 +230,18 @@ def main():
             if any(0 < (jx - x) * math.sin(yaw) + (jz - z) * math.cos(yaw) < 15 + 3 * speed and
                    abs((jx - x) * math.cos(yaw) - (jz - z) * math.sin(yaw)) < 10 for jx, jz in jumps):
                 target = min(target, a.jump_speed)
+            want_boost = False
+            h = hint_at(hints, x, z)
+            if h is not None:
+                target = h.get("speed", target)
+                want_boost = h.get("boost", False)
+            factor, boost = mods.get(frames, (1.0, False))
+            target *= factor
+            want_boost = (want_boost or boost) and speed < target + 2
+            if want_boost != boosting:
+                events.append({"frame": frames, "key": "left shift",
+                               "action": "press" if want_boost else "release"})
+                boosting = want_boost
             new_throttle = 1.0 if speed < target else (-1.0 if speed > target + 4 else 0.0)
             if new_throttle != throttle:
                 events.append({"frame": frames, "axis": "Vertical", "value": new_throttle})
