@@ -299,8 +299,12 @@ class Course:
         objects.append({"name": "Course", "children": self.objects})
         g = self.ground
         objects.append({"name": "Ground", "tag": g["tag"], "static": True,
-                        "position": [r3(g.get("x", self.x / 2)), g["y"], r3(g.get("z", self.z / 2))],
-                        "scale": [g.get("size", 4000), 1, g.get("size", 4000)],
+                        # Thick enough that a bike falling from high up cannot pass through
+                        # it between two physics steps; its top stays at y + 0.5.
+                        "position": [r3(g.get("x", self.x / 2)),
+                                     r3(g["y"] + 0.5 - g.get("thickness", 1) / 2),
+                                     r3(g.get("z", self.z / 2))],
+                        "scale": [g.get("size", 4000), g.get("thickness", 1), g.get("size", 4000)],
                         "components": [{"type": "MeshRenderer", "mesh": "box", "color": g["color"]},
                                        {"type": "BoxCollider"}]})
         if self.scenery:

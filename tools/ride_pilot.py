@@ -63,7 +63,8 @@ def hint_at(hints, x, z):
 # Where a failed stretch is ridden again: how many decisions back, and how (a factor on the
 # speed the pilot aims for, or the boost held).
 RETRIES = [(8, 0.6, False), (8, 1.0, True), (12, 0.45, False), (12, 0.8, False), (16, 1.0, True),
-           (16, 0.35, False), (20, 0.7, False)]
+           (16, 0.35, False), (20, 0.7, False), (24, 0.5, False), (24, 0.25, False),
+           (28, 0.6, False), (32, 0.4, False)]
 
 
 def centreline(scene_path):
@@ -151,6 +152,16 @@ def main():
     ap.add_argument("--max-seconds", type=float, default=300.0)
     ap.add_argument("--avoid-crashes", action="store_true",
                     help="ride a stretch again when the rider is thrown or the bike falls off")
+    ap.add_argument("--max-pitch", type=float, default=None,
+                    help="let the throttle go while the nose is up by more than this (degrees): "
+                         "a strong bike lifts its front wheel and goes over backwards")
+    ap.add_argument("--steer-deg", type=float, default=12.0,
+                    help="heading error (degrees) that gets full lock: more for a quick bike")
+    ap.add_argument("--steady-in-air", action="store_true",
+                    help="centre the bars while the wheels are off the ground (an agile bike "
+                         "turns in the air)")
+    ap.add_argument("--keep-failed", action="store_true",
+                    help="write the ride up to each failure to OUT.failed.json, to look at")
     a = ap.parse_args()
     scene_file = os.path.join(ROOT, "assets", "scenes", a.scene + ".json")
     points = centreline(scene_file)
@@ -174,8 +185,11 @@ def main():
             t = frames / FPS
             bike = r["dumps"].get(f"Bikes/Bike{a.vehicle}")
             crashed = bike is not None and fields(bike, "BikeControl").get("crash", False)
+            if a.keep_failed and (crashed or state == "Game_Revive"):
+                json.dump(events + [{"frame": frames, "axis": "Vertical", "value": None}],
+                          open(a.out + ".failed.json", "w"))
             if a.avoid_crashes and (crashed or state == "Game_Revive"):
-                site = next((f for f in sites if abs(f - frames) <= 24 * CHUNK), frames)
+                site = next((f for f in sites if abs(f - frames) <= 12 * CHUNK), frames)
                 tries = sites.get(site, 0)
                 if tries < len(RETRIES):
                     sites[site] = tries + 1
@@ -221,7 +235,7 @@ def main():
             tx, tz = along(points, x, z, 6.0 + 0.45 * speed)
             want = math.atan2(tx - x, tz - z)
             err = math.degrees((want - yaw + math.pi) % (2 * math.pi) - math.pi)
-            new_steer = max(-1.0, min(1.0, err / 12.0))
+            new_steer = max(-1.0, min(1.0, err / a.steer_deg))
             if a.fall_at is not None and a.fall_at <= t < a.fall_at + 1.5:
                 new_steer = 1.0  # off the side, on purpose
             bend = bend_ahead(points, x, z, 30.0 + 1.5 * speed)
@@ -237,15 +251,21 @@ def main():
                 want_boost = h.get("boost", False)
             factor, boost = mods.get(frames, (1.0, False))
             target *= factor
-            want_boost = (want_boost or boost) and speed < target + 2
+            pitch = (bike["euler_angles"][0] + 180) % 360 - 180  # negative: nose up
+            nose_up = a.max_pitch is not None and -pitch > a.max_pitch
+            want_boost = (want_boost or boost) and speed < target + 2 and not nose_up
             if want_boost != boosting:
                 events.append({"frame": frames, "key": "left shift",
                                "action": "press" if want_boost else "release"})
                 boosting = want_boost
             new_throttle = 1.0 if speed < target else (-1.0 if speed > target + 4 else 0.0)
+            if nose_up and new_throttle > 0:
+                new_throttle = 0.0
             if new_throttle != throttle:
                 events.append({"frame": frames, "axis": "Vertical", "value": new_throttle})
                 throttle = new_throttle
+            if a.steady_in_air and not fields(bike, "BikeControl").get("grounded", True):
+                new_steer = 0.0
             new_steer = round(new_steer, 2)
             if new_steer != steer:
                 events.append({"frame": frames, "axis": "Horizontal", "value": new_steer})

@@ -55,7 +55,7 @@ c.straight(80)
 c.checkpoint(-50)
 c.ramp(20, 2.5, color=NEON_PINK)  # a gap jump
 c.gap(16)
-c.ramp(30, 2.5, landing=True, color=NEON_PINK)
+c.ramp(40, 2.5, landing=True, color=NEON_PINK)
 c.straight(60)
 c.bounds_under(60, depth=10)
 c.straight(180, width=10)  # two bobbing blocks
@@ -81,7 +81,7 @@ c.straight(80)
 c.checkpoint(-50)
 c.ramp(20, 2.5, color=NEON_PINK)  # the exam: a jump onto a beam
 c.gap(14)
-c.ramp(30, 2.5, landing=True, width=7, color=NEON_PINK)
+c.ramp(40, 2.5, landing=True, width=7, color=NEON_PINK)
 c.hint(-15, 25, speed=24)
 beam(170, 3.8, 20)
 c.straight(60)

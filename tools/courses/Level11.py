@@ -80,10 +80,11 @@ c.hint(10, 30, speed=32)  # the exam: platforms over a gap, straight into the bi
 c.platforms(0, 5)
 c.straight(50, width=10)
 drop(24, 14, 50)
-c.straight(140, width=10)
-c.bounds_under(140, depth=12)
-c.checkpoint(-120)
-c.place("props/trap_crusher", -50)
+c.straight(110)
+c.bounds_under(200, depth=12)
+c.checkpoint(-40)
+c.straight(80, width=10)
+c.place("props/trap_crusher", -40)
 c.turn(-30, 200)
 c.straight(220)
 c.finish(-60)
@@ -93,7 +94,7 @@ c.sun = {"rotation": [34, -60, 0], "color": [1.0, 0.88, 0.7], "intensity": 1.15}
 c.environment.update(ambient_sky_color=[0.62, 0.58, 0.52], ambient_ground_color=[0.4, 0.3, 0.2],
                      fog_start=200, fog_end=900, fog_color=[0.86, 0.76, 0.62])
 c.sky((0.36, 0.55, 0.82), (0.9, 0.8, 0.64), (0.45, 0.36, 0.26))
-c.ground.update(color=[0.36, 0.3, 0.24], y=GROUND, size=4000)
+c.ground.update(color=[0.36, 0.3, 0.24], y=GROUND, size=4000, thickness=20)
 
 
 def wall(x, z, i):

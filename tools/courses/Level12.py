@@ -50,9 +50,9 @@ c.kicker(-80, 6, 0.6)
 c.checkpoint(-190)
 c.ramp(20, 2.5, color=RAMP)  # a gap jump
 c.gap(16)
-c.ramp(30, 2.5, landing=True, color=RAMP)
+c.ramp(40, 2.5, landing=True, color=RAMP)
 c.straight(60)
-c.bounds_under(60)
+c.bounds_under(136)
 c.turn(35, 160)
 c.straight(220, width=10)  # spinners and bobbing blocks
 c.place("props/spinning_bar", -180)
@@ -95,7 +95,7 @@ c.ramp(22, 3.5, color=RAMP)
 c.gap(40)
 c.ramp(50, 4.0, landing=True, width=14, color=RAMP)
 c.straight(120)
-c.bounds_under(120)
+c.bounds_under(232)
 c.checkpoint(-90)
 c.turn(-45, 180)
 c.straight(200, width=10)  # the exam: spikes, stakes and the trunk
@@ -108,7 +108,7 @@ c.straight(60)
 c.checkpoint(-40)
 c.ramp(20, 2.5, color=RAMP)  # a jump onto a beam
 c.gap(14)
-c.ramp(30, 2.5, landing=True, width=7, color=RAMP)
+c.ramp(40, 2.5, landing=True, width=7, color=RAMP)
 c.hint(-15, 25, speed=24)
 beam(150, 4.0, 21)
 c.straight(60)
@@ -134,7 +134,7 @@ c.sun = {"rotation": [12, -110, 0], "color": [1.0, 0.6, 0.35], "intensity": 1.05
 c.environment.update(ambient_sky_color=[0.6, 0.42, 0.42], ambient_ground_color=[0.4, 0.22, 0.16],
                      fog_start=220, fog_end=1000, fog_color=[0.9, 0.55, 0.4])
 c.sky((0.25, 0.2, 0.45), (1.0, 0.55, 0.32), (0.5, 0.25, 0.18))
-c.ground.update(color=[0.62, 0.3, 0.18], y=GROUND, size=5000)
+c.ground.update(color=[0.62, 0.3, 0.18], y=GROUND, size=5000, thickness=20)
 
 
 def mesa(x, z, i):

@@ -80,11 +80,12 @@ dirt(False)
 c.checkpoint(-30)
 c.rise(280, -22)  # the exam: the steepest slope into the long jump
 c.straight(40)
+c.hint(-30, 30, speed=36)
 c.ramp(22, 3.0)
-c.gap(26)
+c.gap(22)
 c.ramp(40, 3.0, landing=True)
 c.straight(120)
-c.bounds_under(120)
+c.bounds_under(204)
 c.checkpoint(-80)
 c.turn(-20, 300)
 c.straight(360)  # the valley run to the finish
@@ -96,7 +97,7 @@ c.sun = {"rotation": [9, 70, 0], "color": [1.0, 0.72, 0.52], "intensity": 1.0}
 c.environment.update(ambient_sky_color=[0.55, 0.52, 0.66], ambient_ground_color=[0.62, 0.6, 0.66],
                      fog_start=220, fog_end=1100, fog_color=[0.93, 0.78, 0.72])
 c.sky((0.32, 0.42, 0.7), (1.0, 0.74, 0.58), (0.9, 0.9, 0.95))
-c.ground.update(color=[0.92, 0.93, 0.97], y=GROUND, size=5000)
+c.ground.update(color=[0.92, 0.93, 0.97], y=GROUND, size=5000, thickness=20)
 
 # Peaks on both sides of the valley, near and far, and pines on the valley floor by the piers.
 def peak(x, z, i):
