@@ -152,6 +152,7 @@ void register_all_components() {
 }
 
 int run_game(const Options& options) {
+  const auto started = std::chrono::steady_clock::now();
   engine::Application::install_quit_signals();
   register_all_components();
   set_up_host(options);
@@ -221,7 +222,16 @@ int run_game(const Options& options) {
       const auto now = std::chrono::steady_clock::now();
       const float real = std::chrono::duration<float>(now - last).count();
       last = now;
-      runtime.step_frame(std::min(real, kMaxRealFrame));
+      // --dt fixes the frame time in a window too: a scripted ride then plays as it does headless
+      // (the picture runs slower or faster than real time).
+      runtime.step_frame(options.fixed_dt ? options.dt : std::min(real, kMaxRealFrame));
+      if (frame == 0) {
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        char line[64];
+        std::snprintf(line, sizeof line, "First frame shown %.3f s after start", seconds);
+        engine::log::info(line);
+      }
     } else {
       runtime.step_frame();
     }

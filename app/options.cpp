@@ -14,7 +14,8 @@ const char* usage() {
   --scene NAME          start in this scene (default: the first of the scene list)
   --bike N              the garage bike (0 … 9) a level started with --scene rides (default 0)
   --frames N            stop after N frames
-  --dt SECONDS          frame time of a headless run (default 1/60)
+  --dt SECONDS          frame time of a headless run (default 1/60); given with a window, every
+                        frame takes this time whatever the clock says (a ride plays as headless)
   --input FILE          scripted input (JSON list of timed events, see README); also --ride
   --report FILE         write a JSON report at the end: scene, frames, time, log, dumps
   --dump PATH           add the object at PATH ("Bike/Body") to the report (repeatable)
@@ -106,6 +107,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       if (!value(v)) return std::nullopt;
       if (!to_float(v, o.dt) || o.dt <= 0.0f || o.dt > 1.0f)
         return error = "--dt needs seconds between 0 and 1", std::nullopt;
+      o.fixed_dt = true;
     } else if (a == "--size") {
       if (!value(v)) return std::nullopt;
       const auto x = v.find('x');

@@ -13,6 +13,7 @@ struct Options {
   int bike = 0;                    // the garage bike a level started with --scene rides (0 … 9)
   int frames = -1;                 // stop after this many frames (-1: run until quit)
   float dt = 1.0f / 60.0f;         // seconds per headless frame
+  bool fixed_dt = false;           // --dt given: windowed frames take dt too, not the clock
   std::string input_file;          // scripted input
   std::string report_file;         // JSON report written at the end
   std::vector<std::string> dumps;  // object paths whose state goes into the report

@@ -1,5 +1,6 @@
 #include "engine/register.h"
 
+#include "engine/anim/register.h"
 #include "engine/audio/register.h"
 #include "engine/input/register.h"
 #include "engine/physics/register.h"
@@ -14,6 +15,7 @@ void register_engine_components() {
   register_input_components();
   register_render_components();
   register_ui_components();
+  register_anim_components();
 }
 
 }  // namespace engine

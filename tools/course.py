@@ -81,8 +81,14 @@ class Course:
         self.scenery = []  # still meshes that frame the course, batched under "Scenery"
         self.pilot_hints = []  # read by tools/ride_pilot.py from the scene's head
         self.falling = []  # paths of the falling platforms' bodies
+        self.trail = [(0.0, 0.0, 0.0, 0.0, 0.0)]  # (distance, x, z, heading, height) along the road
+        self.scenery_objects = []
 
     # --- where things go ---
+
+    def _mark(self):
+        s, x, z, _, _ = self.trail[-1]
+        self.trail.append((s + math.hypot(self.x - x, self.z - z), self.x, self.z, self.h, self.y))
 
     def _name(self, base):
         self.count += 1
@@ -126,6 +132,7 @@ class Course:
                     "scale": [0.3, 0.02, r3(length)],
                     "components": [{"type": "MeshRenderer", "mesh": "box", "color": self.edge_color}]})
         self.x, self.z = self.at(length)
+        self._mark()
 
     def pillars(self, length, every=40.0):
         depth = self.pillar_depth + self.y
@@ -154,6 +161,7 @@ class Course:
                         [width, 0.5, seg + 0.35], color=color or self.road_color)
             self.x, self.z = self.at(seg)
             self.h += da / 2
+            self._mark()
 
     def ramp(self, length, height, width=ROAD_WIDTH, landing=False, color=(0.95, 0.45, 0.1)):
         """A take-off ramp rising `height` over `length` (the road goes on from its top), or a
@@ -164,6 +172,7 @@ class Course:
                     [width, height, length], heading=self.h + (180 if landing else 0), color=color)
         self.x, self.z = self.at(length)
         self.y += -height if landing else height
+        self._mark()
 
     def rise(self, length, height, width=ROAD_WIDTH, color=None):
         """A slope that takes the road up (or down, with a negative height) by `height`."""
@@ -178,10 +187,58 @@ class Course:
             **({"overrides": colour_override(color or self.road_color)} if (color or self.road_color) else {})})
         self.x, self.z = self.at(length)
         self.y += height
+        self._mark()
 
     def gap(self, length):
         """Nothing for `length` metres: the bike must fly."""
         self.x, self.z = self.at(length)
+        self._mark()
+
+    def dirt(self, length, width=ROAD_WIDTH, color=(0.55, 0.4, 0.26)):
+        """Off-road ahead: a packed-earth track tagged "dirt", without edge lines."""
+        self.pillars(length)
+        o = self._piece("level/road", "Road", self.at(length / 2), self.y - 0.25,
+                        [width, 0.5, length + 0.02], color=color, extra={"tag": "dirt"})
+        self.x, self.z = self.at(length)
+        self._mark()
+        return o
+
+    def banked_turn(self, angle, radius, bank=8.0, width=ROAD_WIDTH, step=7.5, color=None,
+                    dirt=False, kerbs=(0.85, 0.15, 0.1)):
+        """A bend like turn() whose road leans into it by `bank` degrees (the inside edge low),
+        easing in over its first and out over its last pieces, with red and white kerbs on the
+        outside edge. A "dirt" bend is tagged so and brown unless a colour is given."""
+        n = max(1, round(abs(angle) / step))
+        da = angle / n
+        seg = 2 * radius * math.sin(math.radians(abs(da)) / 2)
+        ease = min(2, n // 2)
+        colour = color or ((0.55, 0.4, 0.26) if dirt else self.road_color)
+        for i in range(n):
+            f = min(1.0, (i + 1) / (ease + 1), (n - i) / (ease + 1)) if ease else 1.0
+            roll = -math.copysign(bank * f, angle)  # a right bend lowers its right edge
+            self.h += da / 2
+            cx, cz = self.at(seg / 2)
+            o = {"prefab": "level/road", "name": self._name("Turn"),
+                 "position": [r3(cx), r3(self.y - 0.25), r3(cz)],
+                 "rotation": [0, r3(self.h), r3(roll)], "scale": [width, 0.5, r3(seg + 0.35)]}
+            if colour:
+                o["overrides"] = colour_override(list(colour))
+            if dirt:
+                o["tag"] = "dirt"
+            self.objects.append(o)
+            if kerbs:
+                side = math.copysign(width / 2 - 0.5, -angle)
+                kx, kz = self.at(seg / 2, side)
+                ky = self.y + 0.02 + math.sin(math.radians(-roll)) * side
+                self.objects.append({
+                    "name": self._name("Kerb"), "static": True,
+                    "position": [r3(kx), r3(ky), r3(kz)], "rotation": [0, r3(self.h), r3(roll)],
+                    "scale": [1.0, 0.04, r3(seg + 0.3)],
+                    "components": [{"type": "MeshRenderer", "mesh": "box",
+                                    "color": list(kerbs) if i % 2 else [0.95, 0.95, 0.95]}]})
+            self.x, self.z = self.at(seg)
+            self.h += da / 2
+            self._mark()
 
     # --- what stands on it ---
 
@@ -245,8 +302,78 @@ class Course:
             self.falling.append(f"Course/{name}/Platform")
         self.x, self.z = self.at(d + 6 * count)
 
+    # --- around it ---
+
+    def along(self, s):
+        """Where the road laid so far is `s` metres from the start: (x, z, heading, height)."""
+        t = self.trail
+        for (s0, x0, z0, h0, y0), (s1, x1, z1, h1, y1) in zip(t, t[1:]):
+            if s <= s1 or (s1, x1, z1) == t[-1][:3]:
+                f = 0.0 if s1 == s0 else max(0.0, min(1.0, (s - s0) / (s1 - s0)))
+                return x0 + (x1 - x0) * f, z0 + (z1 - z0) * f, h1, y0 + (y1 - y0) * f
+        return t[-1][1], t[-1][2], t[-1][3], t[-1][4]
+
+    def _near_road(self, x, z, clearance):
+        s, end = 0.0, self.length()
+        while s <= end:
+            px, pz, _, _ = self.along(s)
+            if (px - x) ** 2 + (pz - z) ** 2 < clearance ** 2:
+                return True
+            s += 4.0
+        return False
+
+    def length(self):
+        return self.trail[-1][0]
+
+    def box(self, name, position, scale, color, yaw=0.0, collider=False, tag=None, mesh="box",
+            rotation=None):
+        """A piece of scenery (no collider unless asked) under the level's batched "Scenery"."""
+        o = {"name": self._name(name), "static": True, "position": [r3(v) for v in position],
+             "rotation": [r3(v) for v in (rotation or [0, yaw, 0])], "scale": [r3(v) for v in scale],
+             "components": [{"type": "MeshRenderer", "mesh": mesh, "color": list(color)}]}
+        if collider:
+            o["components"].append({"type": "BoxCollider"})
+        if tag:
+            o["tag"] = tag
+        self.scenery_objects.append(o)
+        return o
+
+    def flank(self, offset, every, height, width, depth, colors, seed=1, start=0.0, end=None,
+              jitter=0.35, base=None, name="Rock"):
+        """Rows of blocks on both sides of the whole road (canyon walls, sheds, stacks): one each
+        `every` metres, `offset` metres out from the middle, sized around (width, height, depth)
+        with some randomness, standing on `base` (default: the out-of-bounds ground)."""
+        import random
+        rnd = random.Random(seed)
+        s = start
+        end = self.length() if end is None else end
+        while s <= end:
+            x, z, h, _ = self.along(s)
+            fx, fz = math.sin(math.radians(h)), math.cos(math.radians(h))
+            for side in (-1, 1):
+                off = offset * (1 + rnd.uniform(0, jitter)) * side
+                hh = height * (1 + rnd.uniform(-jitter, jitter))
+                ww = width * (1 + rnd.uniform(-jitter, jitter))
+                dd = depth * (1 + rnd.uniform(-jitter, jitter))
+                y0 = self.ground["y"] + 0.5 if base is None else base
+                bx, bz = x + fz * off, z - fx * off
+                if self._near_road(bx, bz, max(ww, dd) * 0.71 + ROAD_WIDTH):
+                    continue  # it would stand on another stretch of the road
+                self.box(name, [bx, y0 + hh / 2, bz], [ww, hh, dd],
+                         rnd.choice(colors), yaw=h + rnd.uniform(-10, 10))
+            s += every * (1 + rnd.uniform(-0.2, 0.2))
+
+    def bounds(self, centre, size, name=None):
+        """An out-of-the-world volume (level/world_bounds) at `centre`, `size` metres."""
+        o = {"prefab": "level/world_bounds", "position": [r3(v) for v in centre],
+             "scale": [r3(v) for v in size]}
+        if name:
+            o["name"] = name
+        self.extra_roots.append(o)
+        return o
+
     def sky(self, top, horizon, ground):
-        """The colours of the chase camera's sky, top to horizon to below."""
+        """The chase camera's sky colours."""
         self.rig_overrides.append({"path": "Main Camera", "components": {"Camera": {
             "sky_top_color": list(top), "sky_horizon_color": list(horizon),
             "sky_ground_color": list(ground)}}})
@@ -307,9 +434,9 @@ class Course:
                         "scale": [g.get("size", 4000), g.get("thickness", 1), g.get("size", 4000)],
                         "components": [{"type": "MeshRenderer", "mesh": "box", "color": g["color"]},
                                        {"type": "BoxCollider"}]})
-        if self.scenery:
+        if self.scenery_objects or self.scenery:
             objects.append({"name": "Scenery", "components": [{"type": "MeshCombiner"}],
-                            "children": self.scenery})
+                            "children": self.scenery_objects + self.scenery})
         if self.falling:
             # A platform that fell stays down until the bike goes back to a checkpoint before it.
             objects.append({"name": "PlatformReset", "components": [

@@ -6,7 +6,6 @@
 #include "engine/anim/two_bone_ik.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
-#include "engine/core/reflect_impl.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
 
@@ -64,14 +63,6 @@ const T* find_value(const std::vector<std::pair<std::string, T>>& list, std::str
 }
 
 }  // namespace
-
-void register_animator_components() {
-  static const bool done = [] {
-    register_component<Animator>("Animator");
-    return true;
-  }();
-  (void)done;
-}
 
 void Animator::on_enable() { Runtime::current().system<AnimatorSystem>().add(this); }
 

@@ -13,6 +13,7 @@
 // Bones are the figure's segments. Each segment's local +y runs from its base joint (hips,
 // spine base, neck, shoulder, elbow, hip joint, knee) to its tip, so a capsule of the segment's
 // length sits centred half-way along +y.
+#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -147,8 +148,5 @@ class Animator final : public Component {
   float reverse_ = 0.0f;
   bool evaluated_ = false;  // the first pass takes the stance at once
 };
-
-// Registers the animation components with the scene loader (once).
-void register_animator_components();
 
 }  // namespace engine

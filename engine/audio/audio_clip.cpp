@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/audio/detail/al_device.h"
+#include "engine/audio/detail/clip_cache.h"
 #include "engine/audio/synth.h"
 #include "engine/audio/wav.h"
 #include "engine/core/asset.h"
@@ -73,9 +74,20 @@ std::shared_ptr<AudioClip> load_audio_clip(const std::string& name, std::string&
     }
     return std::make_shared<AudioClip>(data.sample_rate, data.channels, std::move(data.samples));
   }
+  if (synth::is_synth_clip(name)) {
+    audio_detail::CachedClip cached;
+    if (audio_detail::read_cached_clip(name, cached)) {
+      auto clip = std::make_shared<AudioClip>(cached.sample_rate, cached.channels,
+                                              std::move(cached.samples));
+      clip->set_made_to_loop(cached.loops);
+      return clip;
+    }
+  }
   if (std::optional<synth::SynthClip> made = synth::synthesise(name)) {
     auto clip = AudioClip::from_floats(made->sample_rate, made->channels, made->samples);
     clip->set_made_to_loop(made->loops);
+    audio_detail::write_cached_clip(
+        name, {clip->frequency(), clip->channels(), made->loops, clip->samples()});
     return clip;
   }
   error = "unknown sound clip \"" + name + "\": neither a .wav file under assets/ nor one of " +

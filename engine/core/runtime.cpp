@@ -1,5 +1,7 @@
 #include "engine/core/runtime.h"
 
+#include "engine/core/install_paths.h"
+
 #include <algorithm>
 #include <csignal>
 
@@ -73,8 +75,7 @@ Runtime* Runtime::current_or_null() { return g_current; }
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
   ENGINE_ASSERT(!g_current, "a second runtime made while one runs: only one runs at a time");
   g_current = this;
-  assets_dir_ =
-      options_.assets_dir.empty() ? std::string(STUNTBIKE_ASSETS_DIR) : options_.assets_dir;
+  assets_dir_ = options_.assets_dir.empty() ? default_assets_dir() : options_.assets_dir;
   detail::clock() = detail::Clock{};
   Assets::clear_cache();
   for (auto& r : resets()) r();

@@ -1,7 +1,6 @@
 #include "engine/core/scene_loader.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <set>
 
@@ -72,7 +71,8 @@ bool split_component_key(const std::string& key, std::string& type, size_t& inde
   if (b != std::string::npos) {
     if (key.back() != ']' || b + 2 >= key.size()) return false;
     const std::string digits = key.substr(b + 1, key.size() - b - 2);
-    if (digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), ::isdigit)) return false;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), digit)) return false;
     index = size_t(std::stoul(digits));
     type = key.substr(0, b);
   }
@@ -112,7 +112,7 @@ class Builder {
   std::map<std::string, Parsed> prefab_cache;
 
  private:
-  // The caps on depth and count, each reported once per load.
+  // The caps on count (each reported once) and depth (reported where it is passed).
   bool room_for_object(Transform* parent, LoadContext& ctx) {
     if (made_ >= kMaxObjectsPerLoad) {
       if (!count_reported_)
@@ -205,6 +205,7 @@ class Builder {
         continue;
       }
       const std::string type = read_string_key(c, "type", std::string(), ctx);
+      if (type.empty() && c.contains("type") && !c["type"].is_string()) continue;  // reported
       ctx.component = type;
       const ComponentType* t = type.empty() ? nullptr : find_component_type(type);
       if (!t) {

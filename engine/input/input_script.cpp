@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -221,14 +219,13 @@ bool InputScript::load_file(const std::string& path, InputScript& out,
                             std::vector<std::string>& errors) {
   out = InputScript{};
   out.file_ = path;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    errors.push_back(path + ": the input script cannot be opened");
+  std::string text, why;
+  if (!read_regular_file(path, text, why)) {
+    errors.push_back(path + ": the input script cannot be opened (" + why.substr(path.size() + 2) +
+                     ")");
     return false;
   }
-  std::stringstream s;
-  s << in.rdbuf();
-  return parse(s.str(), path, out, errors);
+  return parse(text, path, out, errors);
 }
 
 bool InputScript::parse(std::string_view text, const std::string& label, InputScript& out,

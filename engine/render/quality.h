@@ -4,13 +4,13 @@
 // device (or the software renderer on two cores) has a level that holds 60
 // frames a second:
 //
-//   level  picture  shadows                 multisampling  lights  particles  sight   fog
-//   0      50 %     none                    none           1       25 %       150 m   per vertex
-//   1      60 %     none                    none           2       50 %       250 m   per vertex
-//   2      67 %     512², one lookup, 30 m  none           4       75 %       400 m   per pixel
-//   3      100 %    1024², 4 lookups, 40 m  none           8       100 %      600 m   per pixel
-//   4      100 %    2048², 4 lookups, 50 m  2×             8       100 %      800 m   per pixel
-//   5      100 %    2048², 9 lookups, 70 m  4×             8       100 %      camera  per pixel
+//   level  picture  shadows                 multisampling  lights  particles  sight
+//   0      50 %     none                    none           1       25 %       150 m
+//   1      60 %     none                    none           2       50 %       250 m
+//   2      67 %     512², one lookup, 30 m  none           4       75 %       400 m
+//   3      100 %    1024², 4 lookups, 40 m  none           8       100 %      600 m
+//   4      100 %    2048², 4 lookups, 50 m  2×             8       100 %      800 m
+//   5      100 %    2048², 9 lookups, 70 m  4×             8       100 %      camera
 //
 // The picture is drawn at its share of the window's pixels and stretched to
 // the window with one filtered copy. "Sight" caps how far the camera sees;
@@ -28,17 +28,16 @@ struct QualityLevel {
   int max_lights;          // point and spot lights on one object
   float particle_share;    // share of each emitter's particles that are made
   float draw_distance;     // metres the camera sees at most; 0: as far as the camera says
-  bool pixel_fog;          // fog worked out per pixel; else per vertex (cheaper, coarser)
 };
 
 inline constexpr int kQualityLevelCount = 6;
 inline constexpr QualityLevel kQualityLevels[kQualityLevelCount] = {
-    {"Fastest", 0.5f, 0, 0.0f, 1, 0, 1, 0.25f, 150.0f, false},
-    {"Fast", 0.6f, 0, 0.0f, 1, 0, 2, 0.5f, 250.0f, false},
-    {"Simple", 0.67f, 512, 30.0f, 1, 0, 4, 0.75f, 400.0f, true},
-    {"Good", 1.0f, 1024, 40.0f, 4, 0, 8, 1.0f, 600.0f, true},
-    {"Beautiful", 1.0f, 2048, 50.0f, 4, 2, 8, 1.0f, 800.0f, true},
-    {"Fantastic", 1.0f, 2048, 70.0f, 9, 4, 8, 1.0f, 0.0f, true},
+    {"Fastest", 0.5f, 0, 0.0f, 1, 0, 1, 0.25f, 150.0f},
+    {"Fast", 0.6f, 0, 0.0f, 1, 0, 2, 0.5f, 250.0f},
+    {"Simple", 0.67f, 512, 30.0f, 1, 0, 4, 0.75f, 400.0f},
+    {"Good", 1.0f, 1024, 40.0f, 4, 0, 8, 1.0f, 600.0f},
+    {"Beautiful", 1.0f, 2048, 50.0f, 4, 2, 8, 1.0f, 800.0f},
+    {"Fantastic", 1.0f, 2048, 70.0f, 9, 4, 8, 1.0f, 0.0f},
 };
 
 // The level's settings; levels outside 0 … 5 are clamped.

@@ -1,5 +1,6 @@
 #include "engine/render/render_system.h"
 
+#include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
@@ -85,6 +86,8 @@ struct RenderSystem::Impl {
   };
   std::unique_ptr<Pick> pick;
   ImGuiContext* gui_backend_for = nullptr;  // the ImGui context our GL backend serves
+  unsigned gui_font_texture = 0;  // the interface font, one channel (see upload_gui_fonts)
+  ImGuiContext* gui_font_context = nullptr;
 
   bool drawing() const { return window && window->is_open() && gl; }
 };
@@ -123,6 +126,13 @@ void RenderSystem::attach_window(Window& window) {
   }
   impl_->gl_failed = false;
   log::info("Renderer: drawing with " + window.gl_description());
+  // A first picture at once, before the scene loads and its programs compile:
+  // the window shows the game starting instead of whatever lay beneath it.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, window.drawable_width(), window.drawable_height());
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  SDL_GL_SwapWindow(window.sdl_window());
 }
 
 void RenderSystem::detach_window() {
@@ -311,13 +321,53 @@ bool RenderSystem::prepare_gui() {
 
 bool RenderSystem::upload_gui_fonts() {
   if (!prepare_gui()) return false;
+  // Dear ImGui's own upload makes an RGBA copy of the atlas (four bytes a
+  // texel, kept on both sides); the glyphs are coverage only, so one channel
+  // read back as white with that coverage as alpha draws the same text.
   ImGui_ImplOpenGL3_DestroyFontsTexture();
-  return ImGui_ImplOpenGL3_CreateFontsTexture();
+  release_gui_font_texture();
+  ImGuiIO& io = ImGui::GetIO();
+  unsigned char* pixels = nullptr;
+  int width = 0, height = 0;
+  io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
+  if (!pixels) return false;
+  GLint last = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &last);
+  glGenTextures(1, &impl_->gui_font_texture);
+  glBindTexture(GL_TEXTURE_2D, impl_->gui_font_texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glBindTexture(GL_TEXTURE_2D, GLuint(last));
+  io.Fonts->SetTexID(ImTextureID(intptr_t(impl_->gui_font_texture)));
+  impl_->gui_font_context = ImGui::GetCurrentContext();
+  // The RGBA copy made when the backend started is not needed again: a later
+  // upload reads the one-channel pixels, which the atlas keeps.
+  if (io.Fonts->TexPixelsRGBA32) {
+    IM_FREE(io.Fonts->TexPixelsRGBA32);
+    io.Fonts->TexPixelsRGBA32 = nullptr;
+  }
+  return true;
+}
+
+void RenderSystem::release_gui_font_texture() {
+  if (!impl_->gui_font_texture) return;
+  if (impl_->drawing()) glDeleteTextures(1, &impl_->gui_font_texture);
+  impl_->gui_font_texture = 0;
+  if (ImGui::GetCurrentContext() && ImGui::GetCurrentContext() == impl_->gui_font_context)
+    ImGui::GetIO().Fonts->SetTexID(ImTextureID(0));
+  impl_->gui_font_context = nullptr;
 }
 
 void RenderSystem::release_gui() {
   ImGuiContext* context = ImGui::GetCurrentContext();
   if (!context || context != impl_->gui_backend_for) return;
+  release_gui_font_texture();
   if (ImGui::GetIO().BackendRendererUserData && impl_->drawing()) ImGui_ImplOpenGL3_Shutdown();
   impl_->gui_backend_for = nullptr;
 }

@@ -130,6 +130,7 @@ class RenderSystem final : public System {
   // Starts Dear ImGui's GL renderer for the current context if needed and
   // readies it for a frame; false when there is nothing to draw into.
   bool prepare_gui();
+  void release_gui_font_texture();
   // One frame of the first launch's measurement, if one runs.
   void measure_for_pick();
 

@@ -3,8 +3,10 @@
 #include <map>
 #include <string>
 
+#include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/transform.h"
 #include "engine/platform/preferences.h"
 #include "game/data/data_utility.h"
 #include "game/data/pref_keys.h"
@@ -83,6 +85,11 @@ void Level_Screen::level_selected() {
   if (!Game_Manager::isLoadingADShow) return;
   if (engine::ui::Scrollbar* bar = level_scrollbar.get(); bar && isLevelSlide())
     bar->set_value(kLaterHalfScroll);
+  // The button of the level just opened carries a "new" marker, shown now.
+  if (Game_Manager::next_level.empty()) return;
+  if (engine::GameObject* button = engine::GameObject::find(Game_Manager::next_level))
+    if (engine::Transform* marker = button->transform().find(kNewMarker))
+      marker->game_object().set_active(true);
 }
 
 void Level_Screen::Load_level(std::string_view level_name) {

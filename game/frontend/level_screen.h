@@ -32,6 +32,8 @@ class Level_Screen : public engine::Behaviour {
   static constexpr float kMoreLevelsSeconds = 1.0f;
   static constexpr float kHideBannerDelay = 0.1f;
   static constexpr float kAdDelay = 0.5f;
+  // The child of a level button that marks it as just opened.
+  static constexpr std::string_view kNewMarker = "New";
   // The scroll value that brings the later half of the list (Level5 on) into view.
   static constexpr float kLaterHalfScroll = 0.51f;
 

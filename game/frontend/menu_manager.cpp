@@ -2,21 +2,18 @@
 
 #include <string>
 
+#include "engine/anim/animation.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/platform/application.h"
+#include "engine/render/render_system.h"
 #include "game/data/data_utility.h"
 #include "game/frontend/frontend_util.h"
 #include "game/language/localization_manager.h"
 #include "game/level/game_manager.h"
 #include "game/sound/play_sound.h"
-
-#if __has_include("engine/anim/animation.h")
-#include "engine/anim/animation.h"
-#define STUNTBIKE_MENU_CLIPS 1
-#endif
 
 namespace game {
 
@@ -37,7 +34,6 @@ void save_record() {
 }  // namespace
 
 void Menu_Manager::play_clip(engine::GameObject* panel, std::string_view clip, bool forward) {
-#ifdef STUNTBIKE_MENU_CLIPS
   auto* player = panel ? panel->get_component<engine::Animation>() : nullptr;
   if (!player) return;
   engine::AnimationState* state = player->state(clip);
@@ -48,23 +44,12 @@ void Menu_Manager::play_clip(engine::GameObject* panel, std::string_view clip, b
   state->speed = forward ? 1.0f : -1.0f;
   state->time = forward ? 0.0f : state->length;
   player->play(clip);
-#else
-  (void)panel;
-  (void)clip;
-  (void)forward;
-#endif
 }
 
 float Menu_Manager::clip_length(const engine::GameObject* panel, std::string_view clip) {
-#ifdef STUNTBIKE_MENU_CLIPS
   const auto* player = panel ? panel->get_component<engine::Animation>() : nullptr;
   const engine::AnimationState* state = player ? player->state(clip) : nullptr;
   return state ? state->length : 0.0f;
-#else
-  (void)panel;
-  (void)clip;
-  return 0.0f;
-#endif
 }
 
 void Menu_Manager::start() {
@@ -96,9 +81,13 @@ void Menu_Manager::start() {
 
   localise_quality_options();
   if (current_quality_value != engine::Application::quality_level()) {
+    // A first launch's renderer may still be measuring which level holds the frame rate; it
+    // keeps its pick in the record itself, and setting a level now would cut it short.
+    const engine::RenderSystem* render = engine::RenderSystem::find();
+    const bool measuring = render && render->picking_quality();
     data_utility* d = data_utility::instance.get();
-    const int q = d ? d->quality_value : engine::Application::quality_level();
-    engine::Application::set_quality_level(q);
+    const int q = d && !measuring ? d->quality_value : engine::Application::quality_level();
+    if (!measuring) engine::Application::set_quality_level(q);
     current_quality_value = q;
     if (engine::ui::Dropdown* dropdown = quality_dropdown.get())
       dropdown->set_value_without_notify(q);

@@ -1,14 +1,14 @@
 #include "game/frontend/register.h"
 
 #include "engine/core/reflect_impl.h"
+#include "engine/ui/button.h"
+#include "game/frontend/change_motorbike.h"
 #include "game/frontend/level_screen.h"
 #include "game/frontend/level_select_btn.h"
 #include "game/frontend/levels_panel.h"
 #include "game/frontend/load_level.h"
 #include "game/frontend/menu_manager.h"
 #include "game/frontend/menu_panel.h"
-#include "engine/ui/button.h"
-#include "game/frontend/change_motorbike.h"
 #include "game/frontend/store_manager.h"
 
 namespace game {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -17,18 +18,26 @@ namespace game {
 bool ButtonScaleAnimator::load_controller(std::string_view path) {
   const std::optional<std::string> text = engine::Resources::load_text(std::string(path));
   if (!text) return false;
-  const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false, true);
-  const bool readable = j.is_object() && j.value("min_scale", 0.0) > 0.0 &&
-                        j.value("max_scale", 0.0) > j.value("min_scale", 0.0) &&
-                        j.value("period", 0.0) > 0.0;
+  nlohmann::json j;
+  std::string error;
+  if (!engine::parse_json_text(*text, std::string(path), j, error)) {
+    engine::log::error("Animation controller " + error);
+    return false;
+  }
+  // Each number range-checked before it becomes a float: a file may hold anything.
+  float lo = 0.0f, hi = 0.0f, p = 0.0f;
+  const bool readable = j.is_object() && j.contains("min_scale") && j.contains("max_scale") &&
+                        j.contains("period") && engine::json_to_float(j["min_scale"], lo) &&
+                        engine::json_to_float(j["max_scale"], hi) &&
+                        engine::json_to_float(j["period"], p) && lo > 0.0f && hi > lo && p > 0.0f;
   if (!readable) {
     engine::log::error("Animation controller " + std::string(path) +
                        " needs min_scale < max_scale and a period above 0");
     return false;
   }
-  min_scale = j["min_scale"].get<float>();
-  max_scale = j["max_scale"].get<float>();
-  period = j["period"].get<float>();
+  min_scale = lo;
+  max_scale = hi;
+  period = p;
   return true;
 }
 

@@ -10,7 +10,7 @@
 #include "engine/platform/application.h"
 #include "engine/ui/image.h"
 #include "game/data/data_utility.h"
-#include "game/frontend/store_manager.h"
+#include "game/data/level_handover.h"
 #include "game/host/constant.h"
 #include "game/level/timer.h"
 #include "game/level/vehicle_kit.h"
@@ -47,21 +47,21 @@ constexpr float kFreezeStep = 0.4f;
 constexpr float kFreezeEnd = 20.0f;
 constexpr float kLevelMasterVolume = 0.5f;
 
-void set_shown(const engine::Handle<engine::GameObject>& object, bool shown) {
-  if (engine::GameObject* o = object.get()) o->set_active(shown);
-}
-
 void button_sound() {
   if (PlaySound* p = PlaySound::instance.get()) p->PlayButtonSound();
 }
 
 }  // namespace
 
+void Game_Manager::set_shown(const engine::Handle<engine::GameObject>& dialogue, bool shown) {
+  if (engine::GameObject* o = dialogue.get()) o->set_active(shown);
+}
+
 // --- start-up ---
 
 void Game_Manager::awake() {
   instance = this;
-  const int index = Store_Manager::current_vehicle_no;
+  const int index = LevelHandover::current_vehicle_no;
   engine::GameObject* chosen = nullptr;
   if (index >= 0 && size_t(index) < all_vehicles.size()) chosen = all_vehicles[size_t(index)].get();
   if (!chosen) {
@@ -101,6 +101,7 @@ void Game_Manager::activate_vehicle() {
 }
 
 void Game_Manager::hand_over() {
+  run_started_ = engine::Time::time();
   if (isTimeBased) {
     Timer* t = timer ? timer.get() : Timer::timer_instance.get();
     if (t) {
@@ -257,6 +258,7 @@ void Game_Manager::reset_all() {
   start_routine(respawn_delay());
   reset_time();
   current_Status = GameStatus::Game_Play;
+  run_started_ = engine::Time::time();
   data_utility* record = data_utility::instance.get();
   if (record && record->istiemr) {
     Timer* t = timer ? timer.get() : Timer::timer_instance.get();

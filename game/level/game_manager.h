@@ -78,6 +78,9 @@ class Game_Manager : public engine::Behaviour {
   engine::Handle<engine::ui::Text> loading_;           // the caption being animated
   bool isRespawnCheckPoint = false;  // the awaited video reward is a revive (else a reposition)
   engine::Handle<Timer> timer;
+  // The complete dialogue's labels for this run's time and the best time (optional).
+  engine::Handle<engine::ui::Text> run_time_text;
+  engine::Handle<engine::ui::Text> best_time_text;
 
   template <class F>
   void fields(F& f) {
@@ -111,6 +114,8 @@ class Game_Manager : public engine::Behaviour {
     f("loading_", loading_);
     f("isRespawnCheckPoint", isRespawnCheckPoint);
     f("timer", timer);
+    f("run_time_text", run_time_text);
+    f("best_time_text", best_time_text);
   }
 
   // Controls of the level.
@@ -172,6 +177,8 @@ class Game_Manager : public engine::Behaviour {
   void on_message(std::string_view method, std::string_view argument) override;
 
  private:
+  // Shows or hides a dialogue the scene may leave out.
+  static void set_shown(const engine::Handle<engine::GameObject>& dialogue, bool shown);
   void activate_vehicle();
   void hand_over();
   void show_play_screen();  // riding controls up, pause, complete and failed dialogues down
@@ -180,7 +187,11 @@ class Game_Manager : public engine::Behaviour {
   engine::Routine waiting_caption();
   BikeControl* bike() const;  // the BikeControl of current_car
 
+  // Keeps this run's time against the best time of the level and bike, and shows both.
+  void record_run_time();
+
   engine::RoutineId caption_routine_ = 0;  // the waiting caption, stopped on its own
+  float run_started_ = 0.0f;               // game time of the hand-over or the last restart
 };
 
 }  // namespace game

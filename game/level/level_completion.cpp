@@ -9,8 +9,12 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/platform/preferences.h"
+#include "engine/ui/text.h"
+#include "game/data/best_times.h"
 #include "game/data/data_utility.h"
+#include "game/data/level_handover.h"
 #include "game/host/constant.h"
+#include "game/language/localization_manager.h"
 #include "game/level/game_manager.h"
 #include "game/sound/play_sound.h"
 
@@ -47,10 +51,30 @@ void Game_Manager::level_completed() {
   isLoadingADShow = true;
   const std::string name = engine::SceneManager::active_scene().name();
   if (data_utility* record = data_utility::instance.get()) record->Unlock_Nextlevel(name);
-  if (gamePlayDialogue) gamePlayDialogue->set_active(false);
-  if (completeDialogue) completeDialogue->set_active(true);
+  record_run_time();
+  set_shown(gamePlayDialogue, false);
+  set_shown(completeDialogue, true);
   engine::AudioListener::set_volume(0.0f);
   engine::log::info("insert 完成");
+}
+
+void Game_Manager::record_run_time() {
+  const float run = engine::Time::time() - run_started_;
+  const std::string level = engine::SceneManager::active_scene().name();
+  BestTimes& times = BestTimes::get();
+  const std::optional<float> before = times.best(level, LevelHandover::current_vehicle_no);
+  const bool new_best = times.record(level, LevelHandover::current_vehicle_no, run);
+  const LocalizationManager& words = LocalizationManager::GetInstance();
+  auto word = [&words](std::string_view key, std::string_view fallback) {
+    return std::string(words.GetValue(key).value_or(fallback));
+  };
+  if (engine::ui::Text* t = run_time_text.get())
+    t->text = word("complete_time", "Time") + " " + format_run_time(run);
+  if (engine::ui::Text* t = best_time_text.get())
+    t->text = new_best
+                  ? word("complete_new_best", "New best!")
+                  : word("complete_best", "Best") + " " + format_run_time(before.value_or(run));
+  engine::log::info("Run time " + format_run_time(run) + (new_best ? ", a new best" : ""));
 }
 
 void Game_Manager::level_reward() {
@@ -67,7 +91,7 @@ void Game_Manager::onNextClick() {
   engine::Time::set_time_scale(1.0f);
   isLevelShow = true;
   write_unlock_key();
-  if (loading_panel) loading_panel->set_active(true);
+  set_shown(loading_panel, true);
   invoke("start_loading", kLeaveDelay, [this] { start_loading(); });
   if (PlaySound* p = PlaySound::instance.get()) p->PlayButtonSound();
   engine::log::info("banner 返回菜单");

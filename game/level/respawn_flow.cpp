@@ -23,10 +23,6 @@ constexpr int kCaptionClearFrame = 50;
 constexpr int kCaptionLastFrame = 51;
 constexpr int kCaptionCycleEnd = 36;  // the three cycles of four dots' states, 3 frames each
 
-void set_shown(const engine::Handle<engine::GameObject>& object, bool shown) {
-  if (engine::GameObject* o = object.get()) o->set_active(shown);
-}
-
 // The caption for step j of the waiting routine, or null on the steps that change nothing.
 const char* caption_at(int j) {
   static constexpr const char* kDots[] = {"Loading", "Loading.", "Loading..", "Loading..."};

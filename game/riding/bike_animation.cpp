@@ -80,6 +80,16 @@ void BikeAnimation::DisableRagdoll(bool active) {
   }
 }
 
+void BikeAnimation::fixed_update() {
+  // The probe looks 1 m ahead once a frame; a slow frame runs several physics steps and can
+  // carry a fast bike further than that and into a wall between two looks. So every step after
+  // the first of a frame is probed here too: each state of the physics is looked at once,
+  // whatever the frame rate (at 50 frames a second and above nothing changes).
+  const int64_t frame = engine::Time::frame_count();
+  if (frame == probed_step_frame_) crash_probe();
+  probed_step_frame_ = frame;
+}
+
 void BikeAnimation::update() {
   const float dt = engine::Time::delta_time();
   rest_countdown(dt);
@@ -168,7 +178,9 @@ void BikeAnimation::right_the_bike() {
     if (const engine::WheelCollider* wc = w.collider.get())
       hang = std::max(hang,
                       -wc->transform().local_position().y + wc->radius + wc->suspension_distance);
-  const engine::Vec3 from = body->position() + engine::Vec3{0.0f, 2.0f, 0.0f};
+  // From just above the fallen bike's origin, so that a platform or ramp over it is not taken
+  // for the ground it lies on.
+  const engine::Vec3 from = body->position() + engine::Vec3{0.0f, 0.5f, 0.0f};
   for (const engine::RaycastHit& hit : engine::Physics::raycast_all(
            from, {0.0f, -1.0f, 0.0f}, 10.0f, engine::kAllLayers, engine::QueryTriggers::ignore)) {
     engine::GameObject* other = hit.game_object();

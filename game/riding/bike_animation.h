@@ -7,6 +7,7 @@
 //
 // The component sits on an object under the bike's root: the probe ignores everything under
 // its own root, and the righting takes this object's heading.
+#include <cstdint>
 #include <vector>
 
 #include "engine/anim/animator.h"
@@ -68,8 +69,8 @@ class BikeAnimation : public engine::Behaviour, public engine::AnimatorIkReceive
   float groundedTime = 0.0f;  // ground-contact hold, 2 … 0 (falls by 10 a second)
   bool grounded = true;       // ground contact given to the animator
 
-  template <class Fl>
-  void fields(Fl& f) {
+  template <class F>
+  void fields(F& f) {
     f("ikActive", ikActive);
     f("RestTime", RestTime);
     f("IKPoints", IKPoints);
@@ -103,6 +104,7 @@ class BikeAnimation : public engine::Behaviour, public engine::AnimatorIkReceive
 
   void awake() override;
   void start() override;
+  void fixed_update() override;
   void update() override;
 
  private:
@@ -115,6 +117,7 @@ class BikeAnimation : public engine::Behaviour, public engine::AnimatorIkReceive
   // by walking the rider's children every frame.
   std::vector<engine::Handle<engine::Rigidbody>> ragdoll_bodies_;
   std::vector<engine::Handle<engine::Collider>> ragdoll_colliders_;
+  int64_t probed_step_frame_ = -1;  // the frame whose first physics step last ran
 };
 
 }  // namespace game

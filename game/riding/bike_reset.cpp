@@ -134,7 +134,8 @@ engine::Routine BikeControl::reset_kinematic() {
 
 void BikeControl::ResetCar() {
   engine::Rigidbody* body = myRigidbody.get();
-  if (spawn_point || !body || body->is_kinematic() || speed >= kRightingSpeed) return;
+  // A thrown rider's own recovery rights the bike when the rider is back.
+  if (spawn_point || crash || !body || body->is_kinematic() || speed >= kRightingSpeed) return;
   const float dt = engine::Time::delta_time();
   const engine::Vec3 e = transform().euler_angles();
   const auto right_if_due = [&] {

@@ -1,6 +1,6 @@
 #include "game/riding/register.h"
 
-#include "engine/anim/animator.h"
+#include "engine/anim/register.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/register.h"
 #include "engine/core/reflect_impl.h"
@@ -33,7 +33,7 @@ void register_riding_components() {
     engine::register_render_components();
     engine::register_ui_components();
     register_language_components();
-    engine::register_animator_components();
+    engine::register_anim_components();
     engine::register_component<BikeControl>("BikeControl");
     engine::register_component<BikeAnimation>("BikeAnimation");
     engine::register_component<SmoothFollow>("SmoothFollow");

@@ -1,7 +1,8 @@
 // The front end from launch, headless, with scripted clicks: the advice screen, the splash, the
 // main menu, the level list, the garage (cash from a video, a bike bought with it) and Start,
-// which opens Level1; then a second launch with the same preference file finds the cash and
-// the bike again.
+// which opens Level1; Level1 ridden to the finish and left with Next, back on the level list
+// with Level2 open; and a later launch with the same preference file that finds the cash, the
+// bike and the unlock again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +20,8 @@ using nlohmann::json;
 using testing_support::read_text;
 using testing_support::TempDir;
 using testing_support::write_text;
+
+const std::string kAssets = std::string(STUNTBIKE_TEST_DATA) + "/../../assets";
 
 // Clicks at seconds after `menu`, the time the main menu is up.
 std::string trip(float menu, bool buy) {
@@ -60,13 +63,14 @@ bool in_order(const std::vector<std::string>& log, const std::vector<std::string
   return i == wanted.size();
 }
 
-TEST(FrontEndFlow, LaunchToLevelOneAndTheGarageRemembersTheNextLaunch) {
+TEST(FrontEndFlow, LaunchToLevelOneAndBackAndTheNextLaunchRemembers) {
   TempDir dir;
   // "xiaomi" shows the advice for 3 s; the splash's bar takes 101 frames and 1.5 s more.
   write_text(dir.file("first.json"), trip(6.5f, true));
-  const json first = run({"--headless", "--frames", "1320", "--channel", "xiaomi",
-                          "--video-seconds", "1", "--prefs", dir.file("prefs.json"), "--input",
-                          dir.file("first.json"), "--report", dir.file("first-report.json")});
+  const json first =
+      run({"--headless", "--frames", "1320", "--channel", "xiaomi", "--video-seconds", "1",
+           "--prefs", dir.file("prefs.json"), "--input", dir.file("first.json"), "--report",
+           dir.file("first-report.json"), "--dump", "Bikes/Bike0", "--dump", "Bikes/Bike1"});
   EXPECT_EQ(first["scene"], "Level1");
   EXPECT_EQ(first["scene_index"], 4);
   EXPECT_TRUE(
@@ -75,8 +79,26 @@ TEST(FrontEndFlow, LaunchToLevelOneAndTheGarageRemembersTheNextLaunch) {
       << first["log"].dump(1);
   EXPECT_EQ(first["prefs"]["lang"], "zh") << "the advice screen chose the language";
   EXPECT_EQ(first["prefs"]["car1"], 1);
+  EXPECT_FALSE(first["dumps"]["Bikes/Bike1"].is_null()) << "the level rides the bike bought";
+  EXPECT_TRUE(first["dumps"]["Bikes/Bike0"].is_null());
 
-  // The second launch, on "overseas" (no advice), goes back to the garage.
+  // Level1 ridden to the finish (the recorded ride on bike 0) and left with Next: the menu
+  // opens on the level list, with Level2 open and marked new.
+  const std::string list = "Canvas/Levels/View/Content/";
+  const json ride =
+      run({"--headless", "--test-mode", "--scene", "Level1", "--frames", "4500", "--prefs",
+           dir.file("prefs.json"), "--input", kAssets + "/demo/Level1_ride.json", "--report",
+           dir.file("ride-report.json"), "--dump", list + "Level2/Lock", "--dump",
+           list + "Level2/New", "--dump", list + "Level3/Lock"});
+  ASSERT_EQ(ride["scene"], "Menu");
+  EXPECT_TRUE(in_order(lines(ride), {"insert 完成", "banner 返回菜单", "changeState2"}));
+  EXPECT_EQ(ride["prefs"]["unlock0"], 1);
+  EXPECT_TRUE(ride["dumps"][list + "Level2/Lock"].is_null()) << "Level2 shows open";
+  EXPECT_FALSE(ride["dumps"][list + "Level2/New"].is_null());
+  EXPECT_FALSE(ride["dumps"][list + "Level3/Lock"].is_null()) << "Level3 is still locked";
+
+  // A later launch, on "overseas" (no advice): Level2 is still open and the garage holds the
+  // bike and the cash, 3000 from the video less 1500 for the bike plus Level1's 5000.
   write_text(dir.file("second.json"), trip(3.3f, false));
   const json second = run({"--headless", "--frames", "660", "--channel", "overseas", "--prefs",
                            dir.file("prefs.json"), "--input", dir.file("second.json"), "--report",
@@ -89,10 +111,19 @@ TEST(FrontEndFlow, LaunchToLevelOneAndTheGarageRemembersTheNextLaunch) {
   std::string shown;
   for (const auto& c : cash["components"])
     if (c["type"] == "Text") shown = c["fields"]["text"];
-  EXPECT_EQ(shown, "1500") << "3000 from the video less the bike's 1500";
+  EXPECT_EQ(shown, "6500");
   EXPECT_FALSE(second["dumps"]["Canvas/Bottom/Start"].is_null())
       << "the garage opens on bike 1, owned: Start shows";
   EXPECT_TRUE(second["dumps"]["Canvas/Bottom/Buy"].is_null()) << "and Buy does not";
+
+  write_text(dir.file("third.json"), trip(3.3f, false));
+  const json third = run({"--headless", "--frames", "360", "--channel", "overseas", "--prefs",
+                          dir.file("prefs.json"), "--input", dir.file("third.json"), "--report",
+                          dir.file("third-report.json"), "--dump", list + "Level2/Lock", "--dump",
+                          list + "Level3/Lock"});
+  ASSERT_EQ(third["scene"], "Menu");
+  ASSERT_FALSE(third["dumps"][list + "Level3/Lock"].is_null()) << "the list is up, Level3 locked";
+  EXPECT_TRUE(third["dumps"][list + "Level2/Lock"].is_null()) << "the unlock outlived the launch";
 }
 
 }  // namespace

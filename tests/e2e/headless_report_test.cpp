@@ -44,6 +44,11 @@ TEST(HeadlessRun, ReportHoldsSceneFramesLogAndDumps) {
 
 TEST(HeadlessRun, BadOptionsAreRefusedWithAReason) {
   std::string error;
+  for (const char* bad : {"-1", "10", "two"})
+    EXPECT_FALSE(app::parse_options({"--bike", bad}, error)) << bad;
+  EXPECT_EQ(app::parse_options({"--bike", "9"}, error)->bike, 9);
+  EXPECT_FALSE(app::parse_options({}, error)->fixed_dt);
+  EXPECT_TRUE(app::parse_options({"--dt", "0.02"}, error)->fixed_dt);
   EXPECT_FALSE(app::parse_options({"--frames", "many"}, error));
   EXPECT_EQ(error, "--frames needs a whole number");
   EXPECT_FALSE(app::parse_options({"--video-outcome", "maybe"}, error));
@@ -74,6 +79,30 @@ TEST(HeadlessRun, AStartSceneThatCannotLoadFailsTheRun) {
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(app::run_game(*options), 1) << args[1];
   }
+}
+
+// A start scene with damaged parts plays: each part is reported, the rest is there, status 0.
+TEST(HeadlessRun, AStartSceneWithDamagedPartsPlaysTheRest) {
+  TempDir dir;
+  testing_support::write_text(dir.file("assets/scenes/mixed.json"), R"({"objects": [
+    {"name": 1},
+    {"name": "A", "components": [{"type": 5}, {"type": "Rigidbody", "mass": 1e300}]},
+    {"prefab": "../outside"},
+    {"name": "Kept", "position": [1, 2, 3]}]})");
+  std::string error;
+  auto options = app::parse_options(
+      {"--headless", "--assets", dir.file("assets"), "--scene", "mixed", "--frames", "3",
+       "--report", dir.file("r.json"), "--dump", "Kept", "--prefs", dir.file("prefs.json")},
+      error);
+  ASSERT_TRUE(options) << error;
+  ASSERT_EQ(app::run_game(*options), 0);
+  const auto r = nlohmann::json::parse(read_text(dir.file("r.json")));
+  int errors = 0;
+  for (const auto& line : r["log"])
+    errors += line["level"] == "error" &&
+              line["text"].get<std::string>().find("mixed.json") != std::string::npos;
+  EXPECT_EQ(errors, 4);
+  EXPECT_NEAR(r["dumps"]["Kept"]["position"][1].get<double>(), 2.0, 1e-6);
 }
 
 // Preference bytes that are not UTF-8 reach the log in the damage report; the run's report

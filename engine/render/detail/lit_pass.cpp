@@ -30,7 +30,6 @@ LitFeatures GlRenderer::features(const View& view, const FrameInput& in, bool re
   f.light_count = int(chosen_.size());
   f.texture = textured;
   f.fog_mode = view.fog.mode;
-  f.fog_per_vertex = !in.quality->pixel_fog;
   f.specular = glossy;
   return f;
 }

@@ -26,7 +26,6 @@ int LitPrograms::index(const LitFeatures& f, int slots) {
   i = i * 5 + slot_index;
   i = i * 2 + (f.texture ? 1 : 0);
   i = i * 4 + (f.fog_mode & 3);
-  i = i * 2 + (f.fog_per_vertex && f.fog_mode != 0 ? 1 : 0);
   return i * 2 + (f.specular ? 1 : 0);
 }
 
@@ -37,17 +36,14 @@ LitProgram* LitPrograms::get(const LitFeatures& f) {
   entry = std::make_unique<LitProgram>();
   LitProgram& p = *entry;
   const int taps = taps_of_index(taps_index(f.shadow_taps));
-  const bool per_vertex = f.fog_per_vertex && f.fog_mode != 0;
   char defines[256];
   std::snprintf(defines, sizeof defines,
                 "#version 330 core\n#define SHADOW_TAPS %d\n#define LIGHT_COUNT %d\n"
-                "#define USE_TEXTURE %d\n#define FOG_MODE %d\n#define FOG_PER_VERTEX %d\n"
-                "#define SPECULAR %d\n",
-                taps, slots, f.texture ? 1 : 0, f.fog_mode & 3, per_vertex ? 1 : 0,
-                f.specular ? 1 : 0);
+                "#define USE_TEXTURE %d\n#define FOG_MODE %d\n#define SPECULAR %d\n",
+                taps, slots, f.texture ? 1 : 0, f.fog_mode & 3, f.specular ? 1 : 0);
   char name[64];
   std::snprintf(name, sizeof name, "lit (shadows %d, lights %d, picture %d, fog %d%s)", taps, slots,
-                f.texture ? 1 : 0, f.fog_mode & 3, per_vertex ? " per vertex" : "");
+                f.texture ? 1 : 0, f.fog_mode & 3, f.specular ? ", highlights" : "");
   // Matte, bare and lit by the sun alone: lit per vertex (see shaders.cpp).
   const bool vertex_lit = slots == 0 && !f.texture && !f.specular;
   const char* vs = vertex_lit ? kVertexLitVertexShader : kLitVertexShader;

@@ -37,10 +37,6 @@ uniform mat4 u_shadow_matrix;
 uniform float u_shadow_bias;
 out vec3 v_shadow;
 #endif
-#if FOG_MODE != 0 && FOG_PER_VERTEX
-out float v_fog;
-float fog_amount(float d);
-#endif
 
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
@@ -51,9 +47,6 @@ void main() {
   v_emission = a_emission;
 #if SHADOW_TAPS > 0
   v_shadow = (u_shadow_matrix * vec4(world.xyz + normalize(v_normal) * u_shadow_bias, 1.0)).xyz;
-#endif
-#if FOG_MODE != 0 && FOG_PER_VERTEX
-  v_fog = fog_amount(length(u_camera_position - world.xyz));
 #endif
   gl_Position = u_view_proj * world;
 }
@@ -116,11 +109,7 @@ uniform sampler2D u_texture;
 #if FOG_MODE != 0
 uniform vec3 u_fog_color;
 uniform vec3 u_fog_params;
-#if FOG_PER_VERTEX
-in float v_fog;
-#else
 float fog_amount(float d);
-#endif
 #endif
 
 out vec4 frag_color;
@@ -213,11 +202,7 @@ void main() {
 
   vec3 color = albedo.rgb * light + v_emission.rgb;
 #if FOG_MODE != 0
-#if FOG_PER_VERTEX
-  color = mix(color, u_fog_color, v_fog);
-#else
   color = mix(color, u_fog_color, fog_amount(view_distance));
-#endif
 #endif
   frag_color = vec4(color, albedo.a);
 }
@@ -251,14 +236,10 @@ uniform mat4 u_shadow_matrix;
 uniform float u_shadow_bias;
 out vec3 v_shadow;
 #endif
-#if SHADOW_TAPS > 0 || (FOG_MODE != 0 && !FOG_PER_VERTEX)
-out vec3 v_view;  // camera minus position: its length per pixel is the distance
-#endif
-#if FOG_MODE != 0 && FOG_PER_VERTEX
-out float v_fog;
-#endif
-#if FOG_MODE != 0
-float fog_amount(float d);
+#if SHADOW_TAPS > 0 || FOG_MODE != 0
+// Camera minus position: its length per pixel is the distance (interpolating
+// the distance itself would fog a long face by its far corners).
+out vec3 v_view;
 #endif
 
 void main() {
@@ -270,11 +251,8 @@ void main() {
 #if SHADOW_TAPS > 0
   v_shadow = (u_shadow_matrix * vec4(world.xyz + n * u_shadow_bias, 1.0)).xyz;
 #endif
-#if SHADOW_TAPS > 0 || (FOG_MODE != 0 && !FOG_PER_VERTEX)
+#if SHADOW_TAPS > 0 || FOG_MODE != 0
   v_view = u_camera_position - world.xyz;
-#endif
-#if FOG_MODE != 0 && FOG_PER_VERTEX
-  v_fog = fog_amount(length(u_camera_position - world.xyz));
 #endif
   gl_Position = u_view_proj * world;
 }
@@ -290,24 +268,20 @@ uniform float u_shadow_texel;
 uniform float u_shadow_strength;
 uniform float u_shadow_distance;
 #endif
-#if SHADOW_TAPS > 0 || (FOG_MODE != 0 && !FOG_PER_VERTEX)
+#if SHADOW_TAPS > 0 || FOG_MODE != 0
 in vec3 v_view;
 #endif
 #if FOG_MODE != 0
 uniform vec3 u_fog_color;
 uniform vec3 u_fog_params;
-#if FOG_PER_VERTEX
-in float v_fog;
-#else
 float fog_amount(float d);
-#endif
 #endif
 out vec4 frag_color;
 )"
                                              R"(
 void main() {
   vec3 sun = v_sun;
-#if SHADOW_TAPS > 0 || (FOG_MODE != 0 && !FOG_PER_VERTEX)
+#if SHADOW_TAPS > 0 || FOG_MODE != 0
   float view_distance = length(v_view);
 #endif
 #if SHADOW_TAPS > 0
@@ -337,11 +311,7 @@ void main() {
 #endif
   vec3 color = v_base.rgb + sun;
 #if FOG_MODE != 0
-#if FOG_PER_VERTEX
-  color = mix(color, u_fog_color, v_fog);
-#else
   color = mix(color, u_fog_color, fog_amount(view_distance));
-#endif
 #endif
   frag_color = vec4(color, v_base.a);
 }

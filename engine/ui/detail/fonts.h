@@ -1,9 +1,10 @@
 #pragma once
-// The interface font: wqy-microhei baked by Dear ImGui at two pixel sizes,
-// with only the glyphs that the game's texts use (ASCII and Latin-1 always).
-// Texts ask for their characters; the atlas is rebuilt, between two frames,
-// when new ones appear. Without the font file, ImGui's built-in Latin font
-// stands in and the loss is reported once.
+// The interface font: WenQuanYi Micro Hei (or another face with Chinese,
+// found through fontconfig) baked by Dear ImGui at two pixel sizes, with only
+// the glyphs that the game's texts use (ASCII and Latin-1 always). Texts ask
+// for their characters; the atlas is rebuilt, between two frames, when new
+// ones appear. Without such a face, ImGui's built-in Latin font stands in and
+// the loss is reported once.
 #include <imgui.h>
 
 #include <string_view>

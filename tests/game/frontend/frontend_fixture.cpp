@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/anim/register.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
@@ -19,6 +20,7 @@ namespace frontend_test {
 
 void FrontendTest::SetUp() {
   engine::register_ui_components();
+  engine::register_anim_components();
   game::register_data_components();
   game::register_host_components();
   game::register_sound_components();

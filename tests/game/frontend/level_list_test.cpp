@@ -141,8 +141,11 @@ TEST_F(LevelList, BackFromACompletedLevelScrollsToTheLaterHalfOnlyForLevelsFiveT
     Game_Manager::isLoadingADShow = c.completed;
     locks.clear();
     open();
+    GameObject* button = object(c.next_level);
+    GameObject* marker = object("New", button, false);
     wait(Level_Screen::kScrollDelay);
     EXPECT_FLOAT_EQ(bar->value(), c.scroll);
+    EXPECT_EQ(marker->active_self(), c.completed) << "the level just opened is marked new";
     TearDown();
   }
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/anim/animation.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/platform/application.h"
@@ -145,6 +146,38 @@ TEST_F(MainMenu, QualityIsAppliedStoredAndReappliedAtTheNextMenu) {
   step();
   EXPECT_EQ(engine::Application::quality_level(), 3);
   EXPECT_EQ(second->current_quality_value, 3);
+}
+
+// A clip player with one clip that slides its panel in from the left in `length` seconds.
+void give_clip(GameObject* panel, const char* name, float length) {
+  auto* player = panel->add_component<engine::Animation>();
+  player->play_automatically = false;
+  engine::AnimationClip clip;
+  clip.name = name;
+  clip.length = length;
+  engine::AnimationCurve slide;
+  slide.property = engine::AnimatedProperty::position;
+  slide.keys = {{0.0f, {-1300.0f, 0.0f, 0.0f}, true}, {length, {0.0f, 0.0f, 0.0f}, true}};
+  clip.curves.push_back(slide);
+  player->clips.push_back(clip);
+}
+
+TEST_F(MainMenu, PanelsGiveWayWhenTheirClipsEnd) {
+  open();
+  give_clip(main_panel, "menu", 0.5f);
+  give_clip(levels, "levels", 0.4f);
+  levels->set_active(false);
+  wait(Menu_Manager::kStartGuard);
+  menu->play();
+  wait(0.25f);
+  EXPECT_TRUE(main_panel->active_self()) << "still sliding out";
+  EXPECT_LT(main_panel->transform().local_position().x, -100.0f);
+  EXPECT_FALSE(levels->active_self());
+  wait(0.3f);
+  EXPECT_FALSE(main_panel->active_self());
+  EXPECT_TRUE(levels->active_self()) << "the list comes in when the main panel's clip ends";
+  wait(0.5f);
+  EXPECT_NEAR(levels->transform().local_position().x, 0.0f, 1.0f) << "and comes to rest";
 }
 
 TEST_F(MainMenu, NoClosesTheQuitDialogueAndBringsBackTheMainPanel) {

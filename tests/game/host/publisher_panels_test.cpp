@@ -130,8 +130,10 @@ TEST_F(PublisherPanels, AdviceScreenByChannel) {
     GameObject* advice = object("Advice", screen, !c.advice_shown);
     screen->add_component<game::Health>()->health = advice;
     screen->set_active(true);
+    const engine::Handle<GameObject> advice_alive(advice);
     step();
-    EXPECT_EQ(advice->active_self(), c.advice_shown);
+    // Without the advice the splash scene loads at once, and the screen goes with its scene.
+    EXPECT_EQ(advice_alive && advice->active_self(), c.advice_shown);
     EXPECT_EQ(engine::PreferenceStore::get().get_string("lang"), c.lang);
     if (c.seconds_to_splash > 0.0f) {
       EXPECT_EQ(engine::SceneManager::active_scene().name(), "");

@@ -5,7 +5,10 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/core/log.h"
 #include "engine/platform/preferences.h"
+#include "engine/ui/text.h"
+#include "game/data/best_times.h"
 #include "game/data/data_utility.h"
+#include "game/language/localization_manager.h"
 #include "tests/game/level/level_fixture.h"
 
 namespace level_test {
@@ -46,6 +49,29 @@ TEST_F(LevelTest, CompletionPaysByLevelAndOpensTheNextForThisRun) {
     EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 0.0f);
     EXPECT_TRUE(engine::log::contains("insert 完成"));
   }
+}
+
+TEST_F(LevelTest, CompleteDialogueShowsTheRunTimeAndTheBestForThisBike) {
+  load_level("Level1", 4, 1);
+  until_handed_over();
+  step(600);  // ten seconds of riding
+  gm().current_Status = GameStatus::Game_Complete;
+  step();
+  // In the language of the run (Chinese on this channel).
+  const auto& words = game::LocalizationManager::GetInstance();
+  const std::string time = std::string(*words.GetValue("complete_time")) + " 0:1";
+  const std::string best = std::string(*words.GetValue("complete_best")) + " 0:1";
+  EXPECT_EQ(gm().run_time_text->text.substr(0, time.size() + 1), time + "0");
+  EXPECT_EQ(gm().best_time_text->text, *words.GetValue("complete_new_best"));
+  EXPECT_TRUE(game::BestTimes::get().best("Level1", 1));
+
+  // A slower run on the same bike keeps the best and shows it.
+  gm().onRestartClick();
+  step(900);
+  gm().current_Status = GameStatus::Game_Complete;
+  step();
+  EXPECT_EQ(gm().run_time_text->text.substr(0, time.size() + 1), time + "5");
+  EXPECT_EQ(gm().best_time_text->text.substr(0, best.size() + 1), best + "0");
 }
 
 TEST_F(LevelTest, NextOnLevel1StoresUnlock0AndReturnsToTheLevelList) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/box_collider.h"
@@ -52,6 +55,34 @@ class RiderTest : public RideTest {
   game::BikeControl* bike = nullptr;
   game::BikeAnimation* rider = nullptr;
 };
+
+// Every garage bike carries the rider with fists on the grips and boots on the pegs.
+TEST_F(RideTest, EveryGarageBikeHasItsRiderPinnedToGripsAndPegs) {
+  make_ground();
+  for (int i = 0; i < 10; ++i) {
+    game::BikeControl* b = spawn_bike("bike" + std::to_string(i), {4.0f * float(i), 0.9f, 0.0f});
+    ASSERT_NE(b, nullptr);
+    auto* r = b->game_object().get_component_in_children<game::BikeAnimation>();
+    ASSERT_NE(r, nullptr) << "bike" << i;
+    ASSERT_TRUE(r->player && r->eventPoint && r->crashSound) << "bike" << i;
+    step();
+    b->speed = 40.0f;  // fast enough that the left foot is pinned too
+    r->animator_values(0.0f);
+    auto& a = *r->player->get_component<engine::Animator>();
+    a.evaluate(0.0f);
+    const std::pair<Limb, const engine::Handle<engine::Transform>*> pins[] = {
+        {Limb::right_hand, &r->IKPoints.rightHand},
+        {Limb::left_hand, &r->IKPoints.leftHand},
+        {Limb::right_foot, &r->IKPoints.rightFoot},
+        {Limb::left_foot, &r->IKPoints.leftFoot}};
+    for (const auto& [limb, pin] : pins) {
+      ASSERT_TRUE(*pin) << "bike" << i;
+      EXPECT_TRUE(a.limb_reached(limb)) << "bike" << i << " limb " << int(limb);
+      EXPECT_LT(glm::length(a.limb_end(limb) - (*pin)->position()), 0.005f)
+          << "bike" << i << " limb " << int(limb);
+    }
+  }
+}
 
 TEST_F(RiderTest, ObstacleThrowsTheRiderOnlyAboveFifty) {
   obstacle(0.5f);
@@ -110,6 +141,10 @@ TEST_F(RiderTest, ThrownRiderIsBackOnTheUprightBikeAfterTheRestTime) {
     EXPECT_FALSE(b->is_kinematic());
   ride_seconds(rider->RestTime - 1.2f);
   EXPECT_TRUE(bike->crash);  // still lying
+  // A deck overhead is not the ground it is stood up on.
+  engine::GameObject* deck = engine::GameObject::create("Deck");
+  deck->transform().set_position(bike->transform().position() + engine::Vec3{0.0f, 1.6f, 0.0f});
+  deck->add_component<engine::BoxCollider>()->size = {20.0f, 0.3f, 20.0f};
   const float heading = rider->transform().euler_angles().y;
   ride_seconds(0.4f);
   EXPECT_FALSE(bike->crash);
@@ -121,6 +156,7 @@ TEST_F(RiderTest, ThrownRiderIsBackOnTheUprightBikeAfterTheRestTime) {
   EXPECT_LT(std::fabs(roll_of(bike->transform())), 1.0f);
   EXPECT_LT(std::fabs(pitch_of(bike->transform())), 5.0f);
   EXPECT_NEAR(engine::delta_angle(bike->transform().euler_angles().y, heading), 0.0f, 2.0f);
+  EXPECT_LT(bike->transform().position().y, 1.2f);  // on its wheels on the ground
   EXPECT_TRUE(bike->grounded);
 }
 

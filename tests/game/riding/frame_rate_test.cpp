@@ -7,6 +7,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
+#include "engine/physics/box_collider.h"
+#include "engine/ui/ui_system.h"
+#include "game/riding/bike_animation.h"
 #include "game/riding/register.h"
 #include "tests/game/riding/ride_fixture.h"
 
@@ -55,6 +58,38 @@ TEST_F(FrameRate, SameRideEndsInTheSamePlaceAtTenToAHundredAndFortyFourFramesASe
     // Within a step or two of travel at speed, and a couple of degrees of heading.
     EXPECT_LT(glm::length(e.position - reference.position), 2.5f) << fps << " fps";
     EXPECT_NEAR(engine::delta_angle(e.yaw, reference.yaw), 0.0f, 2.0f) << fps << " fps";
+  }
+}
+
+// A wall met at a speed of about 88 throws the rider at any frame rate, though a frame of
+// 1/10 s carries the bike three times the probe's reach.
+TEST_F(FrameRate, WallThrowsTheRiderAtTenToAHundredAndFortyFourFramesASecond) {
+  for (float fps : {10.0f, 30.0f, 60.0f, 144.0f}) {
+    engine::RuntimeOptions o = base_options();
+    o.frame_dt = 1.0f / fps;
+    start(o);
+    game::register_riding_components();
+    runtime->system<engine::ui::UiSystem>().set_headless_screen_size(1280, 720);
+    make_ground();
+    game::BikeControl* bike = spawn_bike();
+    engine::GameObject* wall = engine::GameObject::create("Wall");
+    wall->transform().set_position({0.0f, 1.5f, 120.0f});
+    wall->add_component<engine::BoxCollider>()->size = {20.0f, 3.0f, 1.0f};
+    const auto frames = [&](float s) { return int(std::lround(s * fps)); };
+    step(frames(0.5f));
+    hold_throttle(1.0f);
+    float top_speed = 0.0f;
+    for (int i = 0; i < frames(12.0f) && !bike->crash; ++i) {
+      step();
+      top_speed = std::max(top_speed, bike->speed);
+    }
+    EXPECT_TRUE(bike->crash) << fps << " fps";
+    EXPECT_GT(top_speed, 80.0f) << fps << " fps";
+    release_all();
+    step(frames(5.5f));
+    auto* rider = bike->game_object().get_component_in_children<game::BikeAnimation>();
+    EXPECT_FALSE(bike->crash) << fps << " fps";
+    EXPECT_EQ(rider->player->transform().parent(), bike->bikeSetting.MainBody.get()) << fps;
   }
 }
 

@@ -1,7 +1,8 @@
 // The test course's stunts ridden as a player would: each kicker at a slow, a brisk and a
-// boosted run-up. Every one must come down on both wheels with the rider aboard, keep its
-// heading without steering and ride on in its lane. (The bumps, the steady turn and the crash
-// into a wall have their own rides in course_ride_test.cpp and bike_animation_test.cpp.)
+// boosted run-up, and the banked half circle at three speeds. Every jump must come down on both
+// wheels with the rider aboard, keep its heading without steering and ride on in its lane; the
+// bank must carry the bike round. (The bumps, the steady turn and the crash into a wall have
+// their own rides in course_ride_test.cpp and bike_animation_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -85,6 +86,54 @@ INSTANTIATE_TEST_SUITE_P(TestCourse, StuntSuite,
                          [](const testing::TestParamInfo<Stunt>& info) {
                            return std::string(info.param.ramp) + "From" +
                                   std::to_string(int(info.param.run_up)) + "m";
+                         });
+
+class BankedTurn : public RideTest, public testing::WithParamInterface<float> {};
+
+// The bank: 25 tilted slabs round a half circle of radius 30 m about (−45, 250), 12 m wide and
+// banked 18°, entered heading +z at its inner edge. The rider holds a speed and steers to keep
+// 27 m from the centre, as a player following the bank would.
+TEST_P(BankedTurn, CarriesTheBikeRoundTheHalfCircle) {
+  const float target_speed = GetParam();
+  const engine::Vec2 centre{-45.0f, 250.0f};
+  load_scene("test_course");
+  auto* bike = engine::GameObject::find_with_tag("Player")->get_component<game::BikeControl>();
+  ride_seconds(0.5f);
+  bike->transform().set_position_and_rotation({-69.5f, 0.9f, 180.0f}, engine::kIdentity);
+  ride_seconds(0.5f);
+  const engine::Transform& body = bike->transform();
+  bool on_bank = false;
+  float nearest = 1e9f, furthest = 0.0f;
+  for (int frame = 0; frame < 60 * 20; ++frame) {
+    hold_throttle(bike->speed < target_speed ? 1.0f
+                                             : (bike->speed > target_speed + 5.0f ? -0.5f : 0.1f));
+    step();
+    const engine::Vec2 p{body.position().x, body.position().z};
+    const float r = glm::length(p - centre);
+    if (body.position().z > 250.0f) on_bank = true;
+    if (on_bank && body.position().z < 230.0f) break;  // round and back onto the pad
+    if (!on_bank) continue;
+    if (body.position().x > -45.0f && body.position().z < 250.0f) {
+      hold_steer(0.0f);  // round: straight back down the pad
+      continue;
+    }
+    hold_steer(engine::clamp(0.25f + 0.15f * (r - 27.0f), -1.0f, 1.0f));
+    nearest = std::min(nearest, r);
+    furthest = std::max(furthest, r);
+    EXPECT_LT(std::fabs(roll_of(body)), 1.0f);
+  }
+  ASSERT_TRUE(on_bank);
+  EXPECT_LT(body.position().z, 230.0f) << "did not come round";
+  EXPECT_GT(nearest, 23.0f);   // never off its inner edge …
+  EXPECT_LT(furthest, 34.0f);  // … nor over its outer one
+  EXPECT_NEAR(engine::delta_angle(body.euler_angles().y, 180.0f), 0.0f, 25.0f);
+  EXPECT_FALSE(bike->crash);
+  EXPECT_GT(bike->speed, target_speed - 10.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(TestCourse, BankedTurn, testing::Values(30.0f, 40.0f, 48.0f),
+                         [](const testing::TestParamInfo<float>& info) {
+                           return "AtSpeed" + std::to_string(int(info.param));
                          });
 
 }  // namespace
