@@ -38,7 +38,7 @@ c.straight = lit_straight
 def beam(length, width, slow):
     """A narrow beam on piers, ridden at `slow` m/s, with quick out-of-bounds under it."""
     c.edge_color = list(NEON_PINK)
-    c.hint(length / 2, length / 2 + 20, speed=slow)
+    c.hint(length / 2 - 30, length / 2 + 50, speed=slow)  # slowed from 80 m before it
     c.straight(length, width=width, color=BEAM)
     c.bounds_under(length, depth=10)
     c.edge_color = [0.1, 0.95, 1.0]
@@ -76,6 +76,7 @@ c.straight(220, width=10)  # spinners in a row
 for d in (-180, -110, -40):
     c.place("props/spinning_bar", d)
 c.turn(35, 180)
+c.straight(60)
 beam(150, 4.0, 22)
 c.straight(80)
 c.checkpoint(-50)

@@ -10,7 +10,7 @@ c = Course("Level12", comment="""
 Level12, "The Final Gauntlet": the longest course, every idea of the game at once, on a steel
 and dirt track over a red canyon at sunset. Rollers and a gap jump, spinning bars and bobbing
 blocks, a narrow beam, rutted dirt with a drop, falling platforms, the crusher, the sliding wall
-and the saw blade; then the climb: out of a hairpin, up a steep slope and over a 40 m gap that
+and the saw blade; then the climb: out of a slow bend, up a steep slope and over a 40 m gap that
 only a strong bike clears (garage bike 9 clears it comfortably; the cheapest bike falls short).
 The last third is the exam: spikes, stakes and the swinging trunk, a jump onto a beam, platforms
 into a drop, and the finish. A checkpoint after every section; falls end in the canyon's
@@ -34,7 +34,7 @@ def bob(d):
 
 
 def beam(length, width, slow):
-    c.hint(length / 2, length / 2 + 20, speed=slow)
+    c.hint(length / 2 - 30, length / 2 + 50, speed=slow)  # slowed from 80 m before it
     c.straight(length, width=width, color=BEAM)
     c.bounds_under(length, depth=10)
 
@@ -86,9 +86,9 @@ c.place("props/trap_sliding_wall", -140)
 c.place("props/trap_blade", -60)
 c.straight(40)
 c.checkpoint(-20)
-c.turn(120, 45)  # the climb: a hairpin, a steep slope and a long gap
-c.straight(30)
-c.hint(0, 30, speed=17)
+c.turn(40, 160)  # the climb: from a slow bend, up a steep slope to a long gap
+c.straight(60)
+c.hint(-30, 30, speed=15)
 c.rise(170, 16)
 c.hint(-85, 95, speed=70, boost=True)
 c.ramp(22, 3.5, color=RAMP)
