@@ -90,7 +90,7 @@ c.checkpoint(-80)
 c.turn(-20, 300)
 c.straight(360)  # the valley run to the finish
 c.finish(-60)
-c.countdown(4, 0)
+c.countdown(3, 5)
 lowest = c.y
 
 c.sun = {"rotation": [9, 70, 0], "color": [1.0, 0.72, 0.52], "intensity": 1.0}
