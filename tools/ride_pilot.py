@@ -160,6 +160,9 @@ def main():
     ap.add_argument("--steady-in-air", action="store_true",
                     help="centre the bars while the wheels are off the ground (an agile bike "
                          "turns in the air)")
+    ap.add_argument("--resume", metavar="FILE:FRAME", default=None,
+                    help="start from the events of an earlier ride (a .failed.json) up to FRAME, "
+                         "when only the last stretch needs riding again")
     ap.add_argument("--keep-failed", action="store_true",
                     help="write the ride up to each failure to OUT.failed.json, to look at")
     a = ap.parse_args()
@@ -174,6 +177,17 @@ def main():
     history = {}  # decision frame -> (events so far, throttle, steer, boost) before it
     mods = {}  # decision frame -> (speed factor, boost) of a stretch ridden again
     sites = {}  # frame of a failure -> retries taken there
+    if a.resume:
+        path, upto = a.resume.rsplit(":", 1)
+        frames = int(upto) // CHUNK * CHUNK
+        events = [e for e in read_json(path) if e["frame"] < frames]
+        for e in events:
+            if e.get("axis") == "Vertical":
+                throttle = e["value"]
+            elif e.get("axis") == "Horizontal":
+                steer = e["value"]
+            elif e.get("key") == "left shift":
+                boosting = e.get("action") == "press"
     with tempfile.TemporaryDirectory() as tmp:
         prefs = os.path.join(tmp, "prefs.json")
         while frames < a.max_seconds * FPS:
@@ -191,12 +205,12 @@ def main():
             if a.avoid_crashes and (crashed or state == "Game_Revive"):
                 site = next((f for f in sites if abs(f - frames) <= 12 * CHUNK), frames)
                 tries = sites.get(site, 0)
-                if tries < len(RETRIES):
+                back, factor, boost = RETRIES[min(tries, len(RETRIES) - 1)]
+                start = max(CHUNK, frames - back * CHUNK)
+                while start not in history and start < frames:
+                    start += CHUNK  # not before the first decision of this run (--resume)
+                if tries < len(RETRIES) and start < frames:
                     sites[site] = tries + 1
-                    back, factor, boost = RETRIES[tries]
-                    start = max(CHUNK, frames - back * CHUNK)
-                    while start not in history:
-                        start += CHUNK
                     for f in range(start, frames + 4 * CHUNK, CHUNK):
                         mods[f] = (factor, boost)
                     kept, throttle, steer, boosting = history[start]

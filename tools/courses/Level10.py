@@ -80,6 +80,7 @@ c.straight(60)
 beam(150, 4.0, 22)
 c.straight(80)
 c.checkpoint(-50)
+c.hint(10, 30, speed=30)  # (before the beam's own note, which would slow the take-off)
 c.ramp(20, 2.5, color=NEON_PINK)  # the exam: a jump onto a beam
 c.gap(14)
 c.ramp(40, 2.5, landing=True, width=7, color=NEON_PINK)

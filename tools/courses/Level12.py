@@ -106,6 +106,7 @@ thick(-100)
 c.place("props/trap_swing_arm", -30)
 c.straight(60)
 c.checkpoint(-40)
+c.hint(10, 30, speed=30)  # (before the beam's own note, which would slow the take-off)
 c.ramp(20, 2.5, color=RAMP)  # a jump onto a beam
 c.gap(14)
 c.ramp(40, 2.5, landing=True, width=7, color=RAMP)
