@@ -28,6 +28,19 @@ ROAD_WIDTH = 12.0
 BIKE_HEIGHT = 0.9  # the bike's origin above the road when it stands on its wheels (m)
 
 
+# The light each named sky of the engine (engine/render/sky.cpp) is meant to have.
+SKY_LIGHT = {
+    "day": {"rotation": [50, 30, 0], "sun": [1, 0.96, 0.88], "intensity": 1.1,
+            "ambient_sky": [0.5, 0.55, 0.65], "ambient_ground": [0.28, 0.27, 0.24]},
+    "dusk": {"rotation": [12, 250, 0], "sun": [1, 0.68, 0.42], "intensity": 0.95,
+             "ambient_sky": [0.48, 0.4, 0.5], "ambient_ground": [0.3, 0.22, 0.2]},
+    "night": {"rotation": [40, 120, 0], "sun": [0.55, 0.65, 0.9], "intensity": 0.45,
+              "ambient_sky": [0.2, 0.24, 0.36], "ambient_ground": [0.08, 0.08, 0.1]},
+    "overcast": {"rotation": [65, 20, 0], "sun": [0.9, 0.92, 0.95], "intensity": 0.7,
+                 "ambient_sky": [0.62, 0.64, 0.68], "ambient_ground": [0.34, 0.33, 0.31]},
+}
+
+
 def r3(v):
     v = round(v, 3)
     return int(v) if v == int(v) else v
@@ -77,12 +90,14 @@ class Course:
         self.ground = {"color": [0.3, 0.5, 0.24], "y": -12.5, "tag": "WorldBounds"}
         self.timer = None
         # What the road pieces laid from now on are tagged (None: the road prefab's "street").
-        self.surface = None
-        self.scenery = []  # still meshes that frame the course, batched under "Scenery"
+        self.surface_tag = None
+        self.still_meshes = []  # `prop` meshes that frame the course, batched under "Scenery"
         self.pilot_hints = []  # read by tools/ride_pilot.py from the scene's head
         self.falling = []  # paths of the falling platforms' bodies
         self.trail = [(0.0, 0.0, 0.0, 0.0, 0.0)]  # (distance, x, z, heading, height) along the road
+        self.terrain_spec = None
         self.scenery_objects = []
+        self.road_material = None
 
     # --- where things go ---
 
@@ -110,8 +125,11 @@ class Course:
              "scale": [r3(v) for v in scale]}
         if color:
             o["overrides"] = colour_override(color)
-        if self.surface and prefab == "level/road":
-            o["tag"] = self.surface
+        if self.surface_tag and prefab == "level/road":
+            o["tag"] = self.surface_tag
+        if prefab == "level/road" and self.road_material:
+            o.setdefault("overrides", [{"path": "", "components": {"MeshRenderer": {}}}])
+            o["overrides"][0]["components"]["MeshRenderer"]["material"] = self.road_material
         if extra:
             o.update(extra)
         self.objects.append(o)
@@ -183,8 +201,12 @@ class Course:
             "prefab": "level/road", "name": self._name("Road"),
             "position": [r3(cx), r3(self.y + height / 2 - 0.25 * math.cos(math.radians(angle))), r3(cz)],
             "rotation": [r3(-angle), r3(self.h), 0], "scale": [width, 0.5, r3(run + 0.3)],
-            **({"tag": self.surface} if self.surface else {}),
+            **({"tag": self.surface_tag} if self.surface_tag else {}),
             **({"overrides": colour_override(color or self.road_color)} if (color or self.road_color) else {})})
+        if self.road_material:
+            o = self.objects[-1]
+            o.setdefault("overrides", [{"path": "", "components": {"MeshRenderer": {}}}])
+            o["overrides"][0]["components"]["MeshRenderer"]["material"] = self.road_material
         self.x, self.z = self.at(length)
         self.y += height
         self._mark()
@@ -240,6 +262,24 @@ class Course:
             self.h += da / 2
             self._mark()
 
+    def mark(self):
+        """Where the pieces laid from now on begin (for tag_since())."""
+        return len(self.objects)
+
+    def tag_since(self, since, tag, color=None, material=None):
+        """Tags the road and ramp pieces laid since mark() `since` as `tag` ("dirt" off-road),
+        and gives them `color` and `material` when given."""
+        for o in self.objects[since:]:
+            if o.get("prefab") in ("level/road", "level/ramp"):
+                o["tag"] = tag
+                if color or material:
+                    o.setdefault("overrides", [{"path": "", "components": {"MeshRenderer": {}}}])
+                    look = o["overrides"][0]["components"]["MeshRenderer"]
+                    if color:
+                        look["color"] = list(color)
+                    if material:
+                        look["material"] = material
+
     # --- what stands on it ---
 
     def kicker(self, d, length, height, width=10.0, color=None):
@@ -257,14 +297,18 @@ class Course:
                 "components": [{"type": "MeshRenderer", "mesh": "capsule", "color": [0.85, 0.7, 0.12]},
                                {"type": "CapsuleCollider"}]})
 
-    def place(self, prefab, d=0.0, side=0.0, name=None, dy=0.0, yaw=0.0, **extra):
-        """Any prefab (a prop, a trap, a gate) on the road `d` metres from the end."""
+    def _placed(self, prefab, d, side, name, dy, yaw, extra):
         px, pz = self.at(d, side)
         o = {"prefab": prefab, "position": [r3(px), r3(self.y + dy), r3(pz)],
              "rotation": [0, r3(self.h + yaw), 0]}
         if name:
             o["name"] = name
         o.update(extra)
+        return o
+
+    def place(self, prefab, d=0.0, side=0.0, name=None, dy=0.0, yaw=0.0, **extra):
+        """Any prefab (a prop, a trap, a gate) on the road `d` metres from the end."""
+        o = self._placed(prefab, d, side, name, dy, yaw, extra)
         self.objects.append(o)
         return o
 
@@ -274,6 +318,81 @@ class Course:
 
     def finish(self, d):
         return self.place("level/finish", d, name="Finish")
+
+    def gap_bounds(self, d, side, size, y=None):
+        """An out-of-bounds volume (`size` = width, height, length) `d` metres along and `side`
+        metres right of the road's end, its top at `y` (default 3 m below the road)."""
+        px, pz = self.at(d, side)
+        top = self.y - 3.0 if y is None else y
+        return self.place("level/world_bounds", d, side, name=self._name("Bounds"),
+                          dy=top - size[1] / 2 - self.y, scale=[r3(v) for v in size])
+
+    # --- scenery: meshes beside the course, batched under "Scenery", nothing to collide with ---
+
+    def block(self, d, side, size, color, y=None, yaw=0.0, mesh="box", emission=None,
+              base="Block", material=None):
+        """A piece of scenery (a building, a rock, a tree) `d` metres along and `side` metres right
+        of the road's end: `size` is width, height and length in metres; it stands on `y`
+        (default: the fields' height)."""
+        px, pz = self.at(d, side)
+        return self.block_at(px, pz, size, color, y, self.h + yaw, mesh, emission, base, material)
+
+    def path(self, every=10.0):
+        """Points (x, z, heading) every `every` metres along the road laid so far."""
+        out = []
+        for o in self.objects:
+            if o.get("prefab") not in ("level/road", "level/ramp") or "scale" not in o:
+                continue
+            x, _, z = o["position"]
+            h = o["rotation"][1]
+            length = o["scale"][2]
+            fx, fz = math.sin(math.radians(h)), math.cos(math.radians(h))
+            n = max(1, int(length // every))
+            for i in range(n):
+                d = (i + 0.5) * length / n - length / 2
+                out.append((x + fx * d, z + fz * d, h))
+        return out
+
+    def scatter(self, make, every=40.0, near=30.0, far=120.0, seed=1, clear=None):
+        """Scenery either side of the whole course: `make(course, x, z, heading, rnd)` is called
+        at points between `near` and `far` metres off the road, every `every` metres along it,
+        wherever no road passes within `clear` metres (default `near`)."""
+        import random
+        rnd = random.Random(seed)
+        road = self.path(10.0)
+        clear = near if clear is None else clear
+        travelled = 0.0
+        last = None
+        for x, z, h in road:
+            if last is not None:
+                travelled += math.hypot(x - last[0], z - last[1])
+            last = (x, z)
+            if travelled < every:
+                continue
+            travelled = 0.0
+            for side in (-1, 1):
+                off = side * rnd.uniform(near, far)
+                r = math.radians(h)
+                px, pz = x + math.cos(r) * off, z - math.sin(r) * off
+                if all((px - rx) ** 2 + (pz - rz) ** 2 > clear * clear for rx, rz, _ in road):
+                    make(self, px, pz, h, rnd)
+
+    def block_at(self, x, z, size, color, y=None, yaw=0.0, mesh="box", emission=None,
+                 base="Block", material=None):
+        """block() at world x, z (`material`: one of the engine's surface materials)."""
+        floor = self.ground["y"] + 0.5 if y is None else y
+        renderer = {"type": "MeshRenderer", "mesh": mesh, "color": list(color)}
+        if emission:
+            renderer["emission"] = list(emission)
+        if material:
+            renderer["material"] = material
+        height = size[1] / 2 if mesh in ("cylinder", "capsule") else size[1]
+        o = {"name": self._name(base), "static": True,
+             "position": [r3(x), r3(floor + size[1] / 2), r3(z)],
+             "rotation": [0, r3(yaw), 0], "scale": [r3(size[0]), r3(height), r3(size[2])],
+             "components": [renderer]}
+        self.scenery_objects.append(o)
+        return o
 
     def countdown(self, minutes, seconds):
         """Makes the level time-based: the countdown starts from minutes:seconds."""
@@ -372,11 +491,94 @@ class Course:
         self.extra_roots.append(o)
         return o
 
-    def sky(self, top, horizon, ground):
-        """The chase camera's sky colours."""
-        self.rig_overrides.append({"path": "Main Camera", "components": {"Camera": {
-            "sky_top_color": list(top), "sky_horizon_color": list(horizon),
-            "sky_ground_color": list(ground)}}})
+
+    # --- the look: sky, terrain, scenery (each optional; a course without them keeps the plain
+    # sky of the rig's camera and its flat ground) ---
+
+    def sky(self, name, horizon=None, ground=None):
+        """Names the level's sky ("day", "dusk", "night", "overcast") and gives the sun and the
+        ambient light the light that goes with it; the fog takes the sky's horizon colour. Given
+        three colours instead (top, horizon, ground), it only tints the chase camera's sky."""
+        if not isinstance(name, str):
+            self.rig_overrides.append({"path": "Main Camera", "components": {"Camera": {
+                "sky_top_color": list(name), "sky_horizon_color": list(horizon),
+                "sky_ground_color": list(ground)}}})
+            return
+        light = SKY_LIGHT[name]
+        self.sun = {"rotation": light["rotation"], "color": light["sun"],
+                    "intensity": light["intensity"]}
+        self.environment = dict(self.environment, sky=name, ambient_sky_color=light["ambient_sky"],
+                                ambient_ground_color=light["ambient_ground"])
+
+    def surface(self, road=None, ground=None):
+        """Materials for the ground far below (e.g. "grass", "sand", "dirt") and, when given, for
+        every road piece laid from here on (the road prefab's own is "asphalt")."""
+        if ground:
+            self.ground["material"] = ground
+        if road:
+            self.road_material = road
+
+    def terrain(self, height=40.0, margin=350.0, cells=None, cliffs=0.35, seed=1, clear=30.0,
+                material="grass", cliff_material="rock", color=None, cliff_color=None):
+        """Hills round the course on the ground far below: they stay down within `clear` metres
+        of the road (and climb over the next 60 m), rise to `height`, are terraced into cliffs by
+        `cliffs` (0 … 1), and climb into a ridge at the edges `margin` metres out from the
+        course. Call it once, after the road is laid."""
+        self.terrain_spec = dict(height=height, margin=margin, cells=cells, cliffs=cliffs,
+                                 seed=seed, clear=clear, material=material,
+                                 cliff_material=cliff_material, color=color,
+                                 cliff_color=cliff_color)
+
+    def scenery(self, prefab, d=0.0, side=0.0, yaw=0.0, dy=0.0, name=None, **extra):
+        """A scenery prefab (scenery/cone, scenery/barrier, scenery/tree …) `side` metres right
+        (negative: left) of the road's centre, `d` metres from the end; it goes under the
+        course's "Scenery" root, which batches it."""
+        o = self._placed(prefab, d, side, name, dy, yaw, extra)
+        self.scenery_objects.append(o)
+        return o
+
+    def line_scenery(self, prefab, d0, d1, every, side, yaw=0.0, both=False):
+        """The same prefab every `every` metres from `d0` to `d1` (distances as for `place`),
+        beside the road at `side` metres (and mirrored on the left with `both`)."""
+        n = int((d1 - d0) // every) + 1
+        for i in range(n):
+            d = d0 + i * every
+            self.scenery(prefab, d, side, yaw)
+            if both:
+                self.scenery(prefab, d, -side, yaw + 180)
+
+    def _terrain_object(self):
+        t = self.terrain_spec
+        pts = []  # both ends of every road and ramp piece, in the order they were laid
+        for o in self.objects:
+            if o.get("prefab") not in ("level/road", "level/ramp"):
+                continue
+            (px, py, pz), heading = o["position"], math.radians(o.get("rotation", [0, 0, 0])[1])
+            half = o.get("scale", [1, 1, 1])[2] / 2
+            fx, fz = math.sin(heading) * half, math.cos(heading) * half
+            pts += [[px - fx, py, pz - fz], [px + fx, py, pz + fz]]
+        if not pts:
+            pts = [[0, 0, 0], [r3(self.x), 0, r3(self.z)]]
+        xs = [p[0] for p in pts]
+        zs = [p[2] for p in pts]
+        cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
+        sx = max(xs) - min(xs) + 2 * t["margin"]
+        sz = max(zs) - min(zs) + 2 * t["margin"]
+        cells = t["cells"] or max(32, min(256, int(max(sx, sz) / 14)))
+        base = self.ground["y"] + 0.5 + 0.05  # just above the top of the ground box
+        path = [[r3(p[0] - cx), 0, r3(p[2] - cz)] for p in pts]
+        terrain = {"type": "Terrain", "size": [r3(sx), r3(sz)], "cells": cells,
+                   "height": t["height"], "cliffs": t["cliffs"], "seed": t["seed"],
+                   "clear_width": t["clear"], "path": path, "cliffs_renderer": "Terrain/Cliffs"}
+        ground = {"type": "MeshRenderer", "material": t["material"]}
+        if t["color"]:
+            ground["color"] = list(t["color"])
+        cliff = {"type": "MeshRenderer", "material": t["cliff_material"]}
+        if t["cliff_color"]:
+            cliff["color"] = list(t["cliff_color"])
+        return {"name": "Terrain", "static": True, "position": [r3(cx), r3(base), r3(cz)],
+                "components": [ground, terrain],
+                "children": [{"name": "Cliffs", "static": True, "components": [cliff]}]}
 
     def prop(self, name, pos, scale, mesh="box", color=(0.5, 0.5, 0.5), rotation=(0, 0, 0),
              emission=None, children=None):
@@ -389,7 +591,7 @@ class Course:
              "scale": [r3(v) for v in scale], "components": [r]}
         if children:
             o["children"] = children
-        self.scenery.append(o)
+        self.still_meshes.append(o)
         return o
 
     def row(self, length, every, side, make, both=True, y=None):
@@ -432,11 +634,14 @@ class Course:
                                      r3(g["y"] + 0.5 - g.get("thickness", 1) / 2),
                                      r3(g.get("z", self.z / 2))],
                         "scale": [g.get("size", 4000), g.get("thickness", 1), g.get("size", 4000)],
-                        "components": [{"type": "MeshRenderer", "mesh": "box", "color": g["color"]},
+                        "components": [{"type": "MeshRenderer", "mesh": "box", "color": g["color"],
+                                        **({"material": g["material"]} if g.get("material") else {})},
                                        {"type": "BoxCollider"}]})
-        if self.scenery_objects or self.scenery:
+        if self.terrain_spec:
+            objects.append(self._terrain_object())
+        if self.scenery_objects or self.still_meshes:
             objects.append({"name": "Scenery", "components": [{"type": "MeshCombiner"}],
-                            "children": self.scenery_objects + self.scenery})
+                            "children": self.scenery_objects + self.still_meshes})
         if self.falling:
             # A platform that fell stays down until the bike goes back to a checkpoint before it.
             objects.append({"name": "PlatformReset", "components": [

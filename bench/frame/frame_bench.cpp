@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/game_app.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
@@ -27,9 +28,6 @@
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
-#if STUNTBIKE_HAS_ENGINE_AUDIO
-#include "engine/audio/audio_system.h"
-#endif
 
 namespace {
 
@@ -55,9 +53,7 @@ Result measure(const std::string& scene, int quality, int frames, engine::Window
   runtime.system<engine::ui::UiSystem>();
   auto& render = runtime.system<engine::RenderSystem>();
   render.attach_window(window);
-#if STUNTBIKE_HAS_ENGINE_AUDIO
   runtime.system<engine::AudioSystem>().disable_output();
-#endif
   engine::SceneManager::load_scene(scene);
   runtime.world().process_destruction();
   render.set_quality_level(quality);

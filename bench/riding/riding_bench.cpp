@@ -4,19 +4,26 @@
 //                       world) of a bike circling the dirt pad at full throttle with its dust
 //                       and sounds running; `allocs_per_step` counts heap allocations after a
 //                       warm-up of 5 s, which must stay 0.
+//   BM_PlainBulletSameBodies  the floor: plain Bullet with the course's colliders and the
+//                       bike's bodies, a sphere sweep per wheel and one world step.
+//   BM_EnginePhysicsStepOnly  our physics step without the behaviours' fixed updates, to set
+//                       beside that floor (goal: within 1.5 times).
 //   BM_SteadyRideFrame  one whole frame of the same ride; `allocs_per_frame` counts its heap
 //                       allocations, which must stay 0.
 //   BM_ScriptedRide60s  a whole 60 s ride of 3600 frames with scripted controls (launch, turns,
 //                       boost, braking, the large kicker); `x_realtime` is 60 s over the time
 //                       it took.
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
@@ -24,9 +31,16 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
+#include "engine/physics/wheel_collider.h"
+#include "engine/register.h"
 #include "engine/ui/ui_system.h"
+#include "game/language/register.h"
 #include "game/riding/bike_control.h"
 #include "game/riding/register.h"
 
@@ -60,7 +74,9 @@ struct Course {
     options.prefs_path =
         (std::filesystem::temp_directory_path() / "bench-riding-prefs.json").string();
     runtime = std::make_unique<engine::Runtime>(options);
-    game::register_riding_components();  // and every module the bike is made of
+    engine::register_engine_components();  // what the bike is made of
+    game::register_language_components();
+    game::register_riding_components();
     runtime->system<engine::ui::UiSystem>().set_headless_screen_size(1280, 720);
     engine::load_scene_file(runtime->assets_dir() + "/scenes/test_course.json");
     bike = game::BikeControl::instance.get();
@@ -114,8 +130,178 @@ void BM_BikePhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_BikePhysicsStep);
 
+// The floor for BM_BikePhysicsStep: plain Bullet with the same bodies. The test course's
+// colliders become Bullet's own static objects (same shapes, sizes and poses), the bike one
+// rigid body of the same mass and shapes, and each wheel one sphere sweep down its suspension
+// with a spring force where it lands, then one world step of the same 0.02 s. What it leaves
+// out is ours: the behaviours, the tyre friction solve, contact events, the transforms.
+struct PlainBullet {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btCollisionObject>> objects;
+  std::vector<std::unique_ptr<btTriangleMesh>> meshes;
+  std::unique_ptr<btRigidBody> bike;
+  struct Wheel {
+    btVector3 mount;  // in the bike's frame
+    float radius, travel;
+  };
+  std::vector<Wheel> wheels;
+  btSphereShape probe{0.35f};
+
+  static btVector3 bt(engine::Vec3 v) { return {v.x, v.y, v.z}; }
+  static btTransform pose(const engine::Transform& t, engine::Vec3 center) {
+    const engine::Quat q = t.rotation();
+    return btTransform(btQuaternion(q.x, q.y, q.z, q.w), bt(t.transform_point(center)));
+  }
+
+  // The collider's shape at its object's scale, or null for kinds the course does not use.
+  btCollisionShape* shape_of(const engine::Collider& c) {
+    const engine::Vec3 s = glm::abs(c.transform().lossy_scale());
+    std::unique_ptr<btCollisionShape> shape;
+    if (auto* box = engine::component_cast<engine::BoxCollider>(&c)) {
+      shape = std::make_unique<btBoxShape>(bt(box->size * s * 0.5f));
+    } else if (auto* sphere = engine::component_cast<engine::SphereCollider>(&c)) {
+      shape = std::make_unique<btSphereShape>(sphere->radius * std::max({s.x, s.y, s.z}));
+    } else if (auto* capsule = engine::component_cast<engine::CapsuleCollider>(&c)) {
+      const float r = capsule->radius * std::max(s.x, s.z);
+      shape = std::make_unique<btCapsuleShape>(r, std::max(0.0f, capsule->height * s.y - 2 * r));
+    } else if (auto* mesh = engine::component_cast<engine::MeshCollider>(&c)) {
+      auto tm = std::make_unique<btTriangleMesh>();
+      const auto& v = mesh->vertices();
+      const auto& t = mesh->triangles();
+      for (size_t i = 0; i + 2 < t.size(); i += 3)
+        tm->addTriangle(bt(v[t[i]] * s), bt(v[t[i + 1]] * s), bt(v[t[i + 2]] * s));
+      shape = std::make_unique<btBvhTriangleMeshShape>(tm.get(), true);
+      meshes.push_back(std::move(tm));
+    }
+    if (!shape) return nullptr;
+    shapes.push_back(std::move(shape));
+    return shapes.back().get();
+  }
+
+  explicit PlainBullet(game::BikeControl& b) {
+    world.setGravity({0, -9.81f, 0});
+    engine::GameObject& bike_object = b.game_object();
+    auto* compound = new btCompoundShape();
+    shapes.emplace_back(compound);
+    const btTransform bike_pose = pose(bike_object.transform(), engine::Vec3{0.0f});
+    for (const auto& o : engine::current_world()->objects()) {
+      if (!o->active_in_hierarchy()) continue;
+      for (engine::Collider* c : o->get_components<engine::Collider>()) {
+        if (!c->enabled()) continue;
+        const bool on_bike =
+            o->transform().is_child_of(bike_object.transform()) || o.get() == &bike_object;
+        if (auto* w = engine::component_cast<engine::WheelCollider>(c)) {
+          if (on_bike)
+            wheels.push_back({bike_pose.invXform(bt(w->transform().transform_point(w->center))),
+                              w->radius, w->suspension_distance});
+          continue;
+        }
+        if (c->is_trigger) continue;
+        btCollisionShape* shape = shape_of(*c);
+        if (!shape) continue;
+        if (on_bike) {
+          compound->addChildShape(bike_pose.inverse() * pose(c->transform(), c->center), shape);
+          continue;
+        }
+        auto obj = std::make_unique<btCollisionObject>();
+        obj->setCollisionShape(shape);
+        obj->setWorldTransform(pose(c->transform(), c->center));
+        world.addCollisionObject(obj.get());
+        objects.push_back(std::move(obj));
+      }
+    }
+    const float mass = b.myRigidbody->mass();
+    btVector3 inertia;
+    compound->calculateLocalInertia(mass, inertia);
+    bike = std::make_unique<btRigidBody>(mass, nullptr, compound, inertia);
+    bike->setWorldTransform(bike_pose);
+    bike->setDamping(0.02f, 0.5f);
+    bike->setActivationState(DISABLE_DEACTIVATION);
+    world.addRigidBody(bike.get());
+  }
+  ~PlainBullet() {
+    world.removeRigidBody(bike.get());
+    for (auto& o : objects) world.removeCollisionObject(o.get());
+  }
+
+  void step() {
+    const btTransform& t = bike->getWorldTransform();
+    const float wheel_mass = bike->getMass() / float(std::max<size_t>(wheels.size(), 1));
+    for (const Wheel& w : wheels) {
+      const btVector3 from = t * w.mount;
+      const btVector3 to = from - btVector3(0, w.travel + w.radius, 0);
+      btCollisionWorld::ClosestConvexResultCallback hit(from, to);
+      probe.setUnscaledRadius(w.radius);
+      world.convexSweepTest(&probe, btTransform(btQuaternion::getIdentity(), from),
+                            btTransform(btQuaternion::getIdentity(), to), hit);
+      if (!hit.hasHit()) continue;
+      // A spring that holds its share of the bike, and drive along the bike's forward.
+      const float compression = 1.0f - float(hit.m_closestHitFraction);
+      const btVector3 up = hit.m_hitNormalWorld;
+      const btVector3 forward = t.getBasis().getColumn(2);
+      bike->applyForce(up * (compression * 2.0f * wheel_mass * 9.81f) + forward * 4000.0f,
+                       from - t.getOrigin());
+    }
+    world.stepSimulation(0.02f, 0);
+  }
+};
+
+void BM_PlainBulletSameBodies(benchmark::State& state) {
+  Course course;
+  if (!course.bike) {
+    state.SkipWithError("the test course has no bike");
+    return;
+  }
+  course.place({-45.0f, 0.9f, 40.0f});
+  course.runtime->run_frames(1);
+  PlainBullet plain(*course.bike);
+  for (int i = 0; i < 250; ++i) plain.step();
+  long steps = 0;
+  allocations = 0;
+  counting = true;
+  for (auto _ : state) {
+    plain.step();
+    ++steps;
+  }
+  counting = false;
+  state.counters["allocs_per_step"] = double(allocations.load()) / double(steps);
+  state.counters["statics"] = double(plain.objects.size());
+  state.counters["wheels"] = double(plain.wheels.size());
+}
+BENCHMARK(BM_PlainBulletSameBodies);
+
+// Our physics step alone (the world, the wheels, contact events), without the behaviours'
+// fixed updates: what compares with the plain Bullet floor.
+void BM_EnginePhysicsStepOnly(benchmark::State& state) {
+  Course course;
+  if (!course.bike) {
+    state.SkipWithError("the test course has no bike");
+    return;
+  }
+  course.place({-45.0f, 0.9f, 40.0f});
+  engine::Input::set_axis_override("Vertical", 1.0f);
+  engine::Input::set_axis_override("Horizontal", 0.4f);
+  course.runtime->run_frames(300);
+  long steps = 0;
+  for (auto _ : state) {
+    engine::PhysicsWorld::get().fixed_step(engine::detail::clock().fixed_delta_time);
+    if (++steps % 750 == 0) {
+      state.PauseTiming();
+      course.place({-45.0f, 0.9f, 40.0f});
+      course.runtime->run_frames(60);
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_EnginePhysicsStepOnly);
+
 // A whole frame of a steady ride (input, every behaviour, physics, effects, sound, interface),
-// headless; `allocs_per_frame` counts heap allocations after a warm-up of 5 s.
+// headless; `allocs_per_frame` counts heap allocations after a warm-up of 5 s, which must stay 0.
 void BM_SteadyRideFrame(benchmark::State& state) {
   Course course;
   if (!course.bike) {

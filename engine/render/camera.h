@@ -12,6 +12,7 @@
 // render system's stand-in size (1280 × 720 unless set), so these work
 // without a window.
 #include <glm/mat4x4.hpp>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -38,6 +39,8 @@ class Camera : public Component {
   Color sky_top_color{0.26f, 0.48f, 0.82f, 1.0f};
   Color sky_horizon_color{0.72f, 0.82f, 0.92f, 1.0f};
   Color sky_ground_color{0.36f, 0.34f, 0.30f, 1.0f};
+  // A named sky (see sky.h) for scenes whose RenderSettings name none.
+  std::string sky;
   // Cameras draw in increasing depth; a later one draws over an earlier one.
   float depth = 0.0f;
   // The part of the surface this camera draws into: x, y, width, height in 0 … 1.
@@ -53,6 +56,7 @@ class Camera : public Component {
     f("sky_top_color", sky_top_color);
     f("sky_horizon_color", sky_horizon_color);
     f("sky_ground_color", sky_ground_color);
+    f("sky", sky);
     f("depth", depth);
     f("rect", rect);
   }

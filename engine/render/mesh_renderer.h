@@ -4,6 +4,7 @@
 // call each; they are taken at the pose they have when batched and rebatched
 // when one of them changes (moved, recoloured, switched off).
 #include <memory>
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/math/math.h"
@@ -22,6 +23,10 @@ class MeshRenderer : public Component {
   float smoothness = 0.2f;  // 0 … 1: from matte to a small sharp highlight
   // A picture multiplied with the colour, by the mesh's texture coordinates.
   std::shared_ptr<Texture> texture;
+  // A generated surface by name ("asphalt", "grass" …, see material.h) used
+  // when no picture is given: tiled by the object's size in metres, tinted by
+  // the colour (a colour left white takes the material's own).
+  std::string material;
   bool cast_shadows = true;
   bool receive_shadows = true;
 
@@ -32,6 +37,7 @@ class MeshRenderer : public Component {
     f("emission", emission);
     f("smoothness", smoothness);
     f("texture", texture);
+    f("material", material);
     f("cast_shadows", cast_shadows);
     f("receive_shadows", receive_shadows);
   }

@@ -12,6 +12,12 @@
 //   4      100 %    2048², 4 lookups, 50 m  2×             8       100 %      800 m
 //   5      100 %    2048², 9 lookups, 70 m  4×             8       100 %      camera
 //
+//   level  materials
+//   0, 1   128², nearest mipmap level, flat
+//   2      256², blended mipmap levels, flat
+//   3      256², blended, bumped by the picture
+//   4, 5   512², blended, bumped
+//
 // The picture is drawn at its share of the window's pixels and stretched to
 // the window with one filtered copy. "Sight" caps how far the camera sees;
 // where the scene has fog, it closes in so that it is thick at that distance
@@ -28,16 +34,19 @@ struct QualityLevel {
   int max_lights;          // point and spot lights on one object
   float particle_share;    // share of each emitter's particles that are made
   float draw_distance;     // metres the camera sees at most; 0: as far as the camera says
+  int texture_size;        // pixels along a generated material's side
+  bool trilinear;          // materials blend between mipmap levels (else the nearest level)
+  bool surface_detail;     // materials bump the surface by their picture (lit per pixel)
 };
 
 inline constexpr int kQualityLevelCount = 6;
 inline constexpr QualityLevel kQualityLevels[kQualityLevelCount] = {
-    {"Fastest", 0.5f, 0, 0.0f, 1, 0, 1, 0.25f, 150.0f},
-    {"Fast", 0.6f, 0, 0.0f, 1, 0, 2, 0.5f, 250.0f},
-    {"Simple", 0.67f, 512, 30.0f, 1, 0, 4, 0.75f, 400.0f},
-    {"Good", 1.0f, 1024, 40.0f, 4, 0, 8, 1.0f, 600.0f},
-    {"Beautiful", 1.0f, 2048, 50.0f, 4, 2, 8, 1.0f, 800.0f},
-    {"Fantastic", 1.0f, 2048, 70.0f, 9, 4, 8, 1.0f, 0.0f},
+    {"Fastest", 0.5f, 0, 0.0f, 1, 0, 1, 0.25f, 150.0f, 128, false, false},
+    {"Fast", 0.6f, 0, 0.0f, 1, 0, 2, 0.5f, 250.0f, 128, false, false},
+    {"Simple", 0.67f, 512, 30.0f, 1, 0, 4, 0.75f, 400.0f, 256, true, false},
+    {"Good", 1.0f, 1024, 40.0f, 4, 0, 8, 1.0f, 600.0f, 256, true, true},
+    {"Beautiful", 1.0f, 2048, 50.0f, 4, 2, 8, 1.0f, 800.0f, 512, true, true},
+    {"Fantastic", 1.0f, 2048, 70.0f, 9, 4, 8, 1.0f, 0.0f, 512, true, true},
 };
 
 // The level's settings; levels outside 0 … 5 are clamped.

@@ -7,6 +7,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/terrain.h"
 #include "engine/render/texture.h"
 
 ENGINE_ENUM_NAMES(engine::CameraClearFlags, {engine::CameraClearFlags::skybox, "skybox"},
@@ -34,6 +35,7 @@ void register_render_components() {
   register_component<Light>("Light");
   register_component<ParticleSystem>("ParticleSystem");
   register_component<RenderSettings>("RenderSettings");
+  register_component<Terrain>("Terrain");
   Assets::register_loader<Mesh>(&Mesh::load);
   Assets::register_loader<Texture>(&Texture::load);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Scene-wide lighting and fog: one per scene (the first one found is used;
 // without one, a soft grey ambient and no fog).
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/math/math.h"
 
@@ -20,6 +22,10 @@ class RenderSettings : public Component {
   float fog_density = 0.01f;  // per metre (exponential modes)
   float fog_start = 30.0f;    // metres from the camera (linear)
   float fog_end = 300.0f;     // metres (linear): fully fogged beyond
+  // A named sky ("day", "dusk", "night", "overcast"; see sky.h) drawn by
+  // every camera that clears to the sky; the fog then takes its horizon
+  // colour. Empty: each camera's own gradient.
+  std::string sky;
 
   template <class F>
   void fields(F& f) {
@@ -31,6 +37,7 @@ class RenderSettings : public Component {
     f("fog_density", fog_density);
     f("fog_start", fog_start);
     f("fog_end", fog_end);
+    f("sky", sky);
   }
 
   // How much of the fog colour covers a surface `distance` metres away: 0 … 1.

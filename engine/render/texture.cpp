@@ -74,9 +74,11 @@ unsigned Texture::gpu_id() const {
                  GL_UNSIGNED_BYTE, image_.rgba.data());
     glGenerateMipmap(GL_TEXTURE_2D);
   }
-  bool linear = filter == TextureFilter::linear;
+  bool linear = filter != TextureFilter::point;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                  linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+                  filter == TextureFilter::linear
+                      ? GL_LINEAR_MIPMAP_LINEAR
+                      : (filter == TextureFilter::bilinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
   GLint w = wrap == TextureWrap::repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w);

@@ -12,7 +12,9 @@
 
 namespace engine {
 
-enum class TextureFilter { point, linear };
+// point: nearest texel; bilinear: filtered within the nearest mipmap level;
+// linear: filtered and blended between levels (trilinear).
+enum class TextureFilter { point, linear, bilinear };
 enum class TextureWrap { clamp, repeat };
 
 class Texture : public Asset {

@@ -1,10 +1,8 @@
 #include "game/data/graphics_quality.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_text.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/application.h"
 #include "engine/render/render_system.h"
@@ -22,17 +20,20 @@ enum class Saved { none, damaged, level };
 // The level in the record's file; a damaged file is left for the record to report and set
 // aside when it becomes live.
 Saved read_saved_level(int& level) {
-  std::ifstream in(data_utility::player_data_path(), std::ios::binary);
-  if (!in) return Saved::none;
-  std::stringstream text;
-  text << in.rdbuf();
-  const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false, true);
-  if (!j.is_object()) return Saved::damaged;
+  const std::string path = data_utility::player_data_path();
+  std::string text, error;
+  bool missing = false;
+  if (!engine::read_regular_file(path, text, error, &missing))
+    return missing ? Saved::none : Saved::damaged;
+  nlohmann::json j;
+  if (!engine::parse_json_text(text, path, j, error, {false, 16}) || !j.is_object())
+    return Saved::damaged;
   auto it = j.find("qs");
-  if (it == j.end() || !it->is_number_integer()) return Saved::damaged;
-  const auto v = it->get<long long>();
+  int v = 0;
+  if (it == j.end() || !it->is_number_integer() || !engine::json_to_int(*it, v))
+    return Saved::damaged;
   if (v < 0 || v >= engine::Application::kQualityLevels) return Saved::damaged;
-  level = int(v);
+  level = v;
   return Saved::level;
 }
 

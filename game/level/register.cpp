@@ -1,6 +1,5 @@
 #include "game/level/register.h"
 
-#include "engine/anim/register.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/reflect_impl.h"
 #include "engine/render/texture.h"
@@ -20,7 +19,6 @@
 #include "game/level/timer.h"
 #include "game/level/traps.h"
 #include "game/level/vehicle_kit.h"
-#include "game/riding/register.h"
 
 namespace game {
 
@@ -36,9 +34,6 @@ void register_level_components() {
     engine::register_component<Complete_Panel>("Complete_Panel");
     engine::register_component<VehicleSteering>("VehicleSteering");
     engine::register_component<VehicleCameraConfig>("VehicleCameraConfig");
-    // Courses are made of the riding modules' components and the traps' clip players.
-    register_riding_components();
-    engine::register_anim_components();
     engine::register_component<rigid_fall>("rigid_fall");
     engine::register_component<reset_rigid_positions>("reset_rigid_positions");
     engine::register_component<rotate_>("rotate_");

@@ -20,7 +20,7 @@
 namespace engine {
 class Collider;
 class Rigidbody;
-class WheelHit;
+struct WheelHit;
 struct Collision;
 }  // namespace engine
 

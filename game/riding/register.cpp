@@ -1,20 +1,13 @@
 #include "game/riding/register.h"
 
-#include "engine/anim/register.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/register.h"
 #include "engine/core/reflect_impl.h"
-#include "engine/input/register.h"
-#include "engine/physics/register.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
-#include "engine/render/register.h"
 #include "engine/ui/image.h"
-#include "engine/ui/register.h"
 #include "engine/ui/text.h"
-#include "game/language/register.h"
 #include "game/riding/bike_animation.h"
 #include "game/riding/bike_control.h"
 #include "game/riding/bike_readout.h"
@@ -26,14 +19,6 @@ namespace game {
 
 void register_riding_components() {
   static const bool once = [] {
-    // The bike prefab and the heads-up display are made of these modules' components.
-    engine::register_input_components();
-    engine::register_physics_components();
-    engine::register_audio_components();
-    engine::register_render_components();
-    engine::register_ui_components();
-    register_language_components();
-    engine::register_anim_components();
     engine::register_component<BikeControl>("BikeControl");
     engine::register_component<BikeAnimation>("BikeAnimation");
     engine::register_component<SmoothFollow>("SmoothFollow");

@@ -29,7 +29,7 @@ def lit_straight(length, width=12.0, **kw):
     _straight(length, width=width, **kw)
     if width >= 10:
         c.row(length, 40, width / 2 - 0.25,
-              lambda x, y, z, i: lamp(c, x, y, z, PALETTE[(i + len(c.scenery)) % len(PALETTE)]))
+              lambda x, y, z, i: lamp(c, x, y, z, PALETTE[(i + len(c.still_meshes)) % len(PALETTE)]))
 
 
 c.straight = lit_straight

@@ -16,7 +16,7 @@ drop and a last crusher before the finish. Checkpoints after every hard section;
 is out of bounds. Written by tools/courses/Level11.py.
 """, road_color=(0.5, 0.38, 0.24), edge_color=(1.0, 0.85, 0.2), pillar_color=(0.55, 0.43, 0.3),
     pillar_depth=60.0)
-c.surface = "dirt"
+c.surface_tag = "dirt"
 GROUND = -60.5
 DIRT = (0.5, 0.38, 0.24)
 RAMP = (0.85, 0.55, 0.15)

@@ -24,7 +24,7 @@ BEAM = (0.35, 0.35, 0.4)
 
 
 def dirt(on):
-    c.surface = "dirt" if on else None
+    c.surface_tag = "dirt" if on else None
     c.road_color = list(DIRT) if on else [0.2, 0.19, 0.21]
 
 

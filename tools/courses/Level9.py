@@ -20,7 +20,7 @@ GROUND = -140.5  # the valley floor, out of bounds
 
 
 def dirt(on):
-    c.surface = "dirt" if on else None
+    c.surface_tag = "dirt" if on else None
     c.road_color = list(DIRT) if on else [0.2, 0.2, 0.23]
 
 

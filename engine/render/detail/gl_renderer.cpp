@@ -14,9 +14,12 @@
 #include "engine/render/detail/gpu_context.h"
 #include "engine/render/detail/shaders.h"
 #include "engine/render/light.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/sky.h"
+#include "engine/render/texture.h"
 
 namespace engine::detail {
 
@@ -24,6 +27,10 @@ namespace {
 
 // Round meshes narrower than this on screen are drawn in their coarse form.
 constexpr float kCoarseBelowPixels = 24.0f;
+
+// A renderer left at these takes its material's own colour and smoothness.
+const Color kDefaultColor{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kDefaultSmoothness = 0.2f;
 
 // Where a sight limit closes the fog in: the amount it reaches at that distance.
 constexpr float kFogAtSightLimit = 0.95f;
@@ -165,17 +172,20 @@ void GlRenderer::gather(const FrameInput& in) {
   for (const MeshRenderer* r : *in.renderers) {
     if (!r->is_active_and_enabled() || !r->mesh || r->mesh->indices.empty()) continue;
     const glm::mat4 model = r->transform().local_to_world();
-    const bool transparent = r->color.a < 0.999f;
+    Surface surface = surface_of(*r, *in.quality);
+    const bool transparent = surface.color.a < 0.999f;
     if (in.static_batching && !transparent && r->game_object().is_static()) {
       BatchSource s;
       s.renderer = r;
       s.mesh = r->mesh.get();
       s.mesh_version = r->mesh->version();
       s.model = model;
-      s.color = r->color;
+      s.color = surface.color;
       s.emission = r->emission;
-      s.smoothness = r->smoothness;
-      s.texture = r->texture.get();
+      s.smoothness = surface.smoothness;
+      s.texture = surface.picture.get();
+      s.texture_owner = std::move(surface.picture);
+      s.material_uv = surface.material_uv;
       s.cast_shadows = r->cast_shadows;
       s.receive_shadows = r->receive_shadows;
       batch_sources_.push_back(s);
@@ -184,6 +194,10 @@ void GlRenderer::gather(const FrameInput& in) {
     DrawItem item;
     item.renderer = r;
     item.mesh = r->mesh.get();
+    item.picture = surface.picture.get();
+    item.color = surface.color;
+    item.smoothness = surface.smoothness;
+    item.material_uv = surface.material_uv;
     item.model = model;
     item.normal_matrix = glm::transpose(glm::inverse(glm::mat3(model)));
     item.mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
@@ -202,8 +216,10 @@ void GlRenderer::draw(const FrameInput& in, RenderStats& stats) {
   int samples = std::min(q.msaa_samples, max_samples_);
   if (samples < 2) samples = 0;
   ensure_target(scene_, tw, th, samples, true);
-  // A level without multisampling keeps no resolve target around.
+  // A level without multisampling keeps no resolve target around, one
+  // without shadows no shadow map.
   if (scene_.samples == 0) release_target(resolve_);
+  if (q.shadow_map_size <= 0) shadow_map_.release();
 
   gather(in);
   if (in.static_batching)
@@ -222,6 +238,39 @@ void GlRenderer::draw(const FrameInput& in, RenderStats& stats) {
   }
   present_pass(in);
   report_errors();
+}
+
+GlRenderer::Surface GlRenderer::surface_of(const MeshRenderer& r, const QualityLevel& q) {
+  Surface s;
+  s.color = r.color;
+  s.smoothness = r.smoothness;
+  if (r.texture || r.material.empty()) {
+    s.picture = r.texture;
+    return s;
+  }
+  if (material_size_ != q.texture_size) {
+    material_uses_.clear();
+    material_size_ = q.texture_size;
+  }
+  auto it = material_uses_.find(r.material);
+  if (it == material_uses_.end()) {
+    MaterialUse use;
+    use.info = find_material(r.material);
+    if (use.info)
+      use.texture = material_texture(r.material, q.texture_size);
+    else
+      log::error("Renderer: no material '" + r.material + "' (on " + r.game_object().path() +
+                 "); drawn in its plain colour");
+    it = material_uses_.emplace(r.material, std::move(use)).first;
+  }
+  const MaterialUse& use = it->second;
+  if (!use.info || !use.texture) return s;
+  use.texture->filter = q.trilinear ? TextureFilter::linear : TextureFilter::bilinear;
+  s.picture = use.texture;
+  if (r.color == kDefaultColor) s.color = use.info->color;
+  if (r.smoothness == kDefaultSmoothness) s.smoothness = use.info->smoothness;
+  s.material_uv = Vec3(1.0f / use.info->tile_metres, use.info->spans_width ? 1.0f : 0.0f, 1.0f);
+  return s;
 }
 
 bool GlRenderer::make_view(const Camera& camera, const FrameInput& in, View& v) const {
@@ -248,6 +297,11 @@ bool GlRenderer::make_view(const Camera& camera, const FrameInput& in, View& v) 
   v.forward = camera.transform().forward();
   frustum_planes(v.view_proj, v.planes);
   v.fog = fog_for(in.settings, sight > 0.0f ? std::min(sight, camera.far_clip_plane) : 0.0f);
+  v.sky = nullptr;
+  if (in.settings && !in.settings->sky.empty()) v.sky = find_sky(in.settings->sky);
+  if (!v.sky && !camera.sky.empty()) v.sky = find_sky(camera.sky);
+  // Far things sink into the sky's own horizon.
+  if (v.sky) v.fog.color = Vec3(v.sky->horizon);
   return true;
 }
 
@@ -300,8 +354,15 @@ void GlRenderer::draw_camera(const View& view, const FrameInput& in, RenderStats
 
   glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
   glViewport(view.x, view.y, view.width, view.height);
+  // Only a camera drawing into part of the target needs the scissor; the
+  // software renderer rasterises scissored triangles the slow way.
+  const bool whole =
+      view.x == 0 && view.y == 0 && view.width == scene_.width && view.height == scene_.height;
   glScissor(view.x, view.y, view.width, view.height);
-  glEnable(GL_SCISSOR_TEST);
+  if (whole)
+    glDisable(GL_SCISSOR_TEST);
+  else
+    glEnable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   switch (camera.clear_flags) {
     case CameraClearFlags::skybox: glClear(GL_DEPTH_BUFFER_BIT); break;

@@ -13,7 +13,9 @@
 //     particles   (particle_pass.cpp)
 //   present       (render_targets.cpp) resolve the samples, stretch to the window
 #include <glm/mat4x4.hpp>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/detail/gl_program.h"
@@ -23,6 +25,11 @@
 #include "engine/render/detail/static_batches.h"
 #include "engine/render/quality.h"
 #include "engine/render/render_system.h"
+
+namespace engine {
+struct MaterialInfo;
+struct SkyPreset;
+}  // namespace engine
 
 namespace engine::detail {
 
@@ -72,9 +79,21 @@ class GlRenderer {
     float shadow_strength = 1.0f;
     float shadow_bias = 0.05f;
   };
+  // How a renderer's surface is drawn: its picture (its own, or its
+  // material's) and the colour and smoothness after the material's defaults.
+  struct Surface {
+    std::shared_ptr<Texture> picture;
+    Color color{1.0f};
+    float smoothness = 0.0f;
+    Vec3 material_uv{0.0f};  // see kMaterialUvFunction; z 0: the mesh's own coordinates
+  };
   struct DrawItem {
     const MeshRenderer* renderer = nullptr;
     const Mesh* mesh = nullptr;
+    const Texture* picture = nullptr;
+    Color color{1.0f};
+    float smoothness = 0.0f;
+    Vec3 material_uv{0.0f};
     glm::mat4 model{1.0f};
     glm::mat3 normal_matrix{1.0f};
     Vec3 center{0.0f};
@@ -106,11 +125,15 @@ class GlRenderer {
     Vec3 eye{0.0f}, forward{0.0f, 0.0f, 1.0f};
     Plane planes[6];
     Fog fog;
+    const SkyPreset* sky = nullptr;           // a named sky, or the camera's own gradient
     int x = 0, y = 0, width = 0, height = 0;  // pixels of the target
   };
 
   // gl_renderer.cpp
   void gather(const FrameInput& in);
+  // The renderer's surface at this frame's quality (material pictures are
+  // made at the quality's size on first use).
+  Surface surface_of(const MeshRenderer& r, const QualityLevel& q);
   bool bind_mesh(const Mesh& mesh);
   bool make_view(const Camera& camera, const FrameInput& in, View& view) const;
   void draw_camera(const View& view, const FrameInput& in, RenderStats& stats);
@@ -147,6 +170,8 @@ class GlRenderer {
   void set_draw_lights(const LitProgram& p);
   LitFeatures features(const View& view, const FrameInput& in, bool receive_shadows, bool textured,
                        bool glossy) const;
+  // Sets a draw's material mapping (zero: the mesh's own coordinates).
+  static void set_material_uv(const LitProgram& p, Vec3 mapping);
   void draw_item(const DrawItem& item, const View& view, const FrameInput& in, RenderStats& stats);
   // Sets the material's picture for the next draw.
   void bind_picture(const Texture* texture);
@@ -154,6 +179,13 @@ class GlRenderer {
   // call; returns the number of pieces drawn. In view: inside `planes`, or
   // with none (the shadow pass), able to cast into the shadow map.
   int draw_batch(const Batch& b, const Plane* planes, RenderStats& stats);
+
+  struct MaterialUse {
+    const MaterialInfo* info = nullptr;  // null: no such material (reported once)
+    std::shared_ptr<Texture> texture;
+  };
+  std::unordered_map<std::string, MaterialUse> material_uses_;
+  int material_size_ = 0;  // the picture size material_uses_ was made for
 
   bool ready_ = false;
   GlProgram shadow_, sky_;

@@ -25,6 +25,7 @@ const Vec3 kDefaultAmbientGround{0.25f, 0.24f, 0.22f};
 LitFeatures GlRenderer::features(const View& view, const FrameInput& in, bool receive_shadows,
                                  bool textured, bool glossy) const {
   LitFeatures f;
+  f.detail = textured && in.quality->surface_detail;
   if (shadows_this_camera_ && receive_shadows)
     f.shadow_taps = sun_.soft ? in.quality->shadow_taps : 1;
   f.light_count = int(chosen_.size());
@@ -133,21 +134,28 @@ void GlRenderer::bind_picture(const Texture* picture) {
   glActiveTexture(GL_TEXTURE0);
 }
 
+void GlRenderer::set_material_uv(const LitProgram& p, Vec3 mapping) {
+  if (p.material_uv >= 0) glUniform3fv(p.material_uv, 1, glm::value_ptr(mapping));
+}
+
 void GlRenderer::draw_item(const DrawItem& item, const View& view, const FrameInput& in,
                            RenderStats& stats) {
   const MeshRenderer& r = *item.renderer;
   choose_lights(item.center, item.radius, in.quality->max_lights);
-  const Texture* picture = r.texture.get();
+  const Texture* picture = item.picture;
   const bool textured = picture && picture->gpu_id() != 0;
   LitProgram* p =
-      use_lit(view, in, features(view, in, r.receive_shadows, textured, r.smoothness > 0.0f));
+      use_lit(view, in, features(view, in, r.receive_shadows, textured, item.smoothness > 0.0f));
   if (!p) return;
   glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(item.model));
   glUniformMatrix3fv(p->normal_matrix, 1, GL_FALSE, glm::value_ptr(item.normal_matrix));
   set_draw_lights(*p);
-  glVertexAttrib4f(3, r.color.r, r.color.g, r.color.b, r.color.a);
-  glVertexAttrib4f(4, r.emission.r, r.emission.g, r.emission.b, r.smoothness);
-  if (textured) bind_picture(picture);
+  glVertexAttrib4f(3, item.color.r, item.color.g, item.color.b, item.color.a);
+  glVertexAttrib4f(4, r.emission.r, r.emission.g, r.emission.b, item.smoothness);
+  if (textured) {
+    bind_picture(picture);
+    set_material_uv(*p, item.material_uv);
+  }
   glFrontFace(item.mirrored ? GL_CCW : GL_CW);
   const Mesh& mesh = lod_mesh(item);
   bind_mesh(mesh);
@@ -189,7 +197,10 @@ void GlRenderer::opaque_pass(const View& view, const FrameInput& in, RenderStats
     glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(identity));
     glUniformMatrix3fv(p->normal_matrix, 1, GL_FALSE, glm::value_ptr(identity3));
     set_draw_lights(*p);
-    if (textured) bind_picture(picture);
+    if (textured) {
+      bind_picture(picture);
+      set_material_uv(*p, Vec3(0.0f));  // baked into the batch's coordinates
+    }
     stats.visible_renderers += draw_batch(b, view.planes, stats);
   }
 

@@ -26,7 +26,8 @@ int LitPrograms::index(const LitFeatures& f, int slots) {
   i = i * 5 + slot_index;
   i = i * 2 + (f.texture ? 1 : 0);
   i = i * 4 + (f.fog_mode & 3);
-  return i * 2 + (f.specular ? 1 : 0);
+  i = i * 2 + (f.specular ? 1 : 0);
+  return i * 2 + (f.detail && f.texture ? 1 : 0);
 }
 
 LitProgram* LitPrograms::get(const LitFeatures& f) {
@@ -36,19 +37,23 @@ LitProgram* LitPrograms::get(const LitFeatures& f) {
   entry = std::make_unique<LitProgram>();
   LitProgram& p = *entry;
   const int taps = taps_of_index(taps_index(f.shadow_taps));
-  char defines[256];
+  const bool detail = f.detail && f.texture;
+  char defines[288];
   std::snprintf(defines, sizeof defines,
                 "#version 330 core\n#define SHADOW_TAPS %d\n#define LIGHT_COUNT %d\n"
-                "#define USE_TEXTURE %d\n#define FOG_MODE %d\n#define SPECULAR %d\n",
-                taps, slots, f.texture ? 1 : 0, f.fog_mode & 3, f.specular ? 1 : 0);
-  char name[64];
-  std::snprintf(name, sizeof name, "lit (shadows %d, lights %d, picture %d, fog %d%s)", taps, slots,
-                f.texture ? 1 : 0, f.fog_mode & 3, f.specular ? ", highlights" : "");
-  // Matte, bare and lit by the sun alone: lit per vertex (see shaders.cpp).
-  const bool vertex_lit = slots == 0 && !f.texture && !f.specular;
+                "#define USE_TEXTURE %d\n#define FOG_MODE %d\n#define SPECULAR %d\n"
+                "#define DETAIL %d\n",
+                taps, slots, f.texture ? 1 : 0, f.fog_mode & 3, f.specular ? 1 : 0, detail ? 1 : 0);
+  char name[80];
+  std::snprintf(name, sizeof name, "lit (shadows %d, lights %d, picture %d, fog %d%s%s)", taps,
+                slots, f.texture ? 1 : 0, f.fog_mode & 3, f.specular ? ", highlights" : "",
+                detail ? ", bumps" : "");
+  // Matte, unbumped and lit by the sun alone: lit per vertex (see shaders.cpp).
+  const bool vertex_lit = slots == 0 && !f.specular && !detail;
   const char* vs = vertex_lit ? kVertexLitVertexShader : kLitVertexShader;
   const char* fs = vertex_lit ? kVertexLitFragmentShader : kLitFragmentShader;
-  if (!p.program.build(name, {defines, vs, kFogFunction}, {defines, fs, kFogFunction})) {
+  if (!p.program.build(name, {defines, vs, kFogFunction, kMaterialUvFunction},
+                       {defines, fs, kFogFunction})) {
     p.failed = true;
     return nullptr;
   }
@@ -58,6 +63,7 @@ LitProgram* LitPrograms::get(const LitFeatures& f) {
   glUniform1i(p.program.uniform("u_texture"), GLint(kTextureUnit));
   p.model = p.program.uniform("u_model");
   p.normal_matrix = p.program.uniform("u_normal_matrix");
+  p.material_uv = p.program.uniform("u_material_uv");
   p.light_position = p.program.uniform("u_light_position");
   p.light_color = p.program.uniform("u_light_color");
   p.light_spot = p.program.uniform("u_light_spot");

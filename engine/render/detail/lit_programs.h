@@ -17,6 +17,7 @@ struct LitFeatures {
   bool texture = false;   // the material has a picture
   int fog_mode = 0;       // 0 none, 1 linear, 2 exponential, 3 exponential squared
   bool specular = false;  // highlights (a smoothness above 0)
+  bool detail = false;    // the picture bumps the surface (lit per pixel)
 };
 
 // A built variant and its per-draw uniform locations.
@@ -24,7 +25,7 @@ struct LitProgram {
   GlProgram program;
   bool failed = false;
   int light_slots = 0;  // light uniforms it has (the count rounded up to 0, 1, 2, 4 or 8)
-  GLint model = -1, normal_matrix = -1;
+  GLint model = -1, normal_matrix = -1, material_uv = -1;
   GLint light_position = -1, light_color = -1, light_spot = -1, light_spot_inner = -1;
   // The camera pass whose uniforms it last received (see GlRenderer).
   unsigned frame_uniforms_for = 0;
@@ -40,8 +41,8 @@ class LitPrograms {
  private:
   static int slots_for(int lights);
   static int index(const LitFeatures& f, int slots);
-  // shadow taps (4) × light slots (5) × picture (2) × fog (4) × highlights (2)
-  std::array<std::unique_ptr<LitProgram>, 4 * 5 * 2 * 4 * 2> built_;
+  // shadow taps (4) × light slots (5) × picture (2) × fog (4) × highlights (2) × bumps (2)
+  std::array<std::unique_ptr<LitProgram>, 4 * 5 * 2 * 4 * 2 * 2> built_;
 };
 
 }  // namespace engine::detail

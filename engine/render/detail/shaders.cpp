@@ -29,6 +29,9 @@ out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
 out vec4 v_emission;
+#if USE_TEXTURE
+vec2 material_uv();
+#endif
 #if SHADOW_TAPS > 0
 // The sun's light is parallel, so shadow-map coordinates are an affine
 // function of the position and interpolate exactly: worked out per vertex,
@@ -42,7 +45,11 @@ void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
   v_world = world.xyz;
   v_normal = u_normal_matrix * a_normal;
+#if USE_TEXTURE
+  v_uv = material_uv();
+#else
   v_uv = a_uv;
+#endif
   v_color = a_color;
   v_emission = a_emission;
 #if SHADOW_TAPS > 0
@@ -50,6 +57,29 @@ void main() {
 #endif
   gl_Position = u_view_proj * world;
 }
+)";
+
+// Where a material's picture lies on a mesh drawn alone: box-mapped by the
+// object's own axes and size in metres (a batch has these baked into its
+// texture coordinates, see static_batches.cpp, and switches this off).
+const char* const kMaterialUvFunction = R"(
+#if USE_TEXTURE
+uniform vec3 u_material_uv;  // x: repeats per metre, y: 1 when u spans the width once, z: 1 on
+vec2 material_uv() {
+  if (u_material_uv.z < 0.5) return a_uv;
+  vec3 size = vec3(length(u_model[0].xyz), length(u_model[1].xyz), length(u_model[2].xyz));
+  vec3 p = a_position * size;
+  vec3 an = abs(a_normal);
+  vec2 uv;
+  bool side = an.x > an.y && an.x >= an.z;
+  if (side) uv = p.zy;
+  else if (an.y >= an.z) uv = p.xz;
+  else uv = p.xy;
+  uv *= u_material_uv.x;
+  if (u_material_uv.y > 0.5 && !side) uv.x = a_position.x + 0.5;
+  return uv;
+}
+#endif
 )";
 
 // How much fog covers a point d metres away, shared by every program with fog.
@@ -162,7 +192,20 @@ void main() {
 
   vec4 albedo = v_color;
 #if USE_TEXTURE
-  albedo *= texture(u_texture, v_uv);
+  // The picture tints by the colour where its alpha is 1; where it is 0 it
+  // is paint and shows its own colour.
+  vec4 picture = texture(u_texture, v_uv);
+  albedo.rgb = mix(picture.rgb, v_color.rgb * picture.rgb, picture.a);
+#if DETAIL
+  // Bumps from the picture's brightness, by the surface gradient of the
+  // screen-space derivatives: no tangents needed, so batches get it too.
+  float height = dot(picture.rgb, vec3(0.03));  // metres of relief
+  vec3 dpdx = dFdx(v_world), dpdy = dFdy(v_world);
+  vec3 r1 = cross(dpdy, n), r2 = cross(n, dpdx);
+  float det = dot(dpdx, r1);
+  vec3 grad = sign(det) * (dFdx(height) * r1 + dFdy(height) * r2);
+  n = normalize(abs(det) * n - grad);
+#endif
 #endif
 
   float smoothness = clamp(v_emission.a, 0.0, 1.0);
@@ -216,6 +259,7 @@ void main() {
 const char* const kVertexLitVertexShader = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
 layout(location = 4) in vec4 a_emission;  // rgb: emission, a: smoothness (unused: matte)
 
@@ -229,8 +273,18 @@ uniform vec3 u_sun_direction;
 uniform vec3 u_sun_color;
 uniform vec3 u_fog_params;
 
+#if USE_TEXTURE
+// With a picture the colour is applied per pixel: the light travels uncoloured.
+out vec3 v_ambient;  // ambient light
+out vec3 v_light;    // what the sun adds where it is not in shadow
+out vec4 v_color;
+out vec3 v_emission;
+out vec2 v_uv;
+vec2 material_uv();
+#else
 out vec4 v_base;  // rgb: colour under ambient light plus emission, a: opacity
 out vec3 v_sun;   // what the sun adds where it is not in shadow
+#endif
 #if SHADOW_TAPS > 0
 uniform mat4 u_shadow_matrix;
 uniform float u_shadow_bias;
@@ -246,8 +300,16 @@ void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
   vec3 n = normalize(u_normal_matrix * a_normal);
   vec3 ambient = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
+#if USE_TEXTURE
+  v_ambient = ambient;
+  v_light = u_sun_color * max(dot(n, -u_sun_direction), 0.0);
+  v_color = a_color;
+  v_emission = a_emission.rgb;
+  v_uv = material_uv();
+#else
   v_base = vec4(a_color.rgb * ambient + a_emission.rgb, a_color.a);
   v_sun = a_color.rgb * u_sun_color * max(dot(n, -u_sun_direction), 0.0);
+#endif
 #if SHADOW_TAPS > 0
   v_shadow = (u_shadow_matrix * vec4(world.xyz + n * u_shadow_bias, 1.0)).xyz;
 #endif
@@ -259,8 +321,17 @@ void main() {
 )";
 
 const char* const kVertexLitFragmentShader = R"(
+#if USE_TEXTURE
+in vec3 v_ambient;
+in vec3 v_light;
+in vec4 v_color;
+in vec3 v_emission;
+in vec2 v_uv;
+uniform sampler2D u_texture;
+#else
 in vec4 v_base;
 in vec3 v_sun;
+#endif
 #if SHADOW_TAPS > 0
 in vec3 v_shadow;
 uniform sampler2DShadow u_shadow_map;
@@ -280,7 +351,14 @@ out vec4 frag_color;
 )"
                                              R"(
 void main() {
+#if USE_TEXTURE
+  vec4 picture = texture(u_texture, v_uv);
+  vec3 albedo = mix(picture.rgb, v_color.rgb * picture.rgb, picture.a);
+  vec4 v_base = vec4(albedo * v_ambient + v_emission, v_color.a);
+  vec3 sun = albedo * v_light;
+#else
   vec3 sun = v_sun;
+#endif
 #if SHADOW_TAPS > 0 || FOG_MODE != 0
   float view_distance = length(v_view);
 #endif
@@ -350,11 +428,34 @@ uniform vec2 u_tan_half;  // tangents of half the horizontal and vertical view a
 uniform vec3 u_top;
 uniform vec3 u_horizon;
 uniform vec3 u_ground;
+// A named sky's sun, clouds and stars (all zero for a plain gradient).
+uniform vec3 u_sun_towards;   // unit vector towards the sun
+uniform vec4 u_sun_disc;      // rgb: disc colour, a: strength of its glow
+uniform float u_sun_cos;      // cosine of the disc's angular radius; 2: no disc
+uniform vec4 u_clouds;        // rgb: lit colour, a: share of the sky covered
+uniform float u_stars;        // brightness of the stars
+uniform vec2 u_cloud_drift;   // texture offset: the clouds move with time
+uniform sampler2D u_sky_map;  // r: cloud shape, g: stars, b: cloud noise
 out vec4 frag_color;
 void main() {
   vec3 d = normalize(u_forward + v_ndc.x * u_tan_half.x * u_right + v_ndc.y * u_tan_half.y * u_up);
   vec3 c = d.y >= 0.0 ? mix(u_horizon, u_top, pow(d.y, 0.6))
                       : mix(u_horizon, u_ground, pow(-d.y, 0.4));
+  float up = max(d.y, 0.0);
+  float s = max(dot(d, u_sun_towards), 0.0);
+  c += u_sun_disc.rgb * u_sun_disc.a * (0.35 * pow(s, 6.0) + 0.6 * pow(s, 90.0));
+  float disc = smoothstep(u_sun_cos - 0.00025, u_sun_cos + 0.00005, s);
+  // Clouds on a flat layer overhead: the view ray meets it further off
+  // towards the horizon, where they shrink and thin out into the haze.
+  vec2 uv = d.xz / (up + 0.08) * 0.09 + u_cloud_drift;
+  vec4 m = texture(u_sky_map, uv);
+  float above = smoothstep(0.0, 0.2, up);
+  float cover = u_clouds.a;
+  float density = clamp((m.b - 0.72 + 0.4 * cover) * 4.0, 0.0, 1.0) * above;
+  c += u_stars * m.g * above * (1.0 - density) * vec3(0.9, 0.95, 1.0);
+  c = mix(c, u_sun_disc.rgb * 1.15, disc * (1.0 - density));
+  vec3 cloud = mix(u_clouds.rgb * 0.72, u_clouds.rgb, m.r) + u_sun_disc.rgb * 0.25 * pow(s, 4.0);
+  c = mix(c, cloud, density * 0.92);
   frag_color = vec4(c, 1.0);
 }
 )";

@@ -9,6 +9,7 @@ inline constexpr int kMaxObjectLights = 8;  // of those, on one draw
 // first, and kFogFunction after the body (see lit_programs.h).
 extern const char* const kLitVertexShader;
 extern const char* const kFogFunction;
+extern const char* const kMaterialUvFunction;  // vertex stages, after the body
 extern const char* const kLitFragmentShader;
 extern const char* const kVertexLitVertexShader;
 extern const char* const kVertexLitFragmentShader;

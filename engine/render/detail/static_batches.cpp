@@ -110,6 +110,18 @@ float max_scale(const glm::mat4& m) {
                              glm::dot(Vec3(m[2]), Vec3(m[2]))}));
 }
 
+// A material's picture on a vertex: the same box mapping as the vertex
+// shader's material_uv(), so a batched mesh looks as it does drawn alone.
+Vec2 material_uv(const Mesh::Vertex& v, Vec3 size, Vec3 mapping) {
+  const Vec3 p = v.position * size;
+  const Vec3 an = glm::abs(v.normal);
+  const bool side = an.x > an.y && an.x >= an.z;
+  Vec2 uv = side ? Vec2(p.z, p.y) : (an.y >= an.z ? Vec2(p.x, p.z) : Vec2(p.x, p.y));
+  uv *= mapping.x;
+  if (mapping.y > 0.5f && !side) uv.x = v.position.x + 0.5f;
+  return uv;
+}
+
 // Appends a mesh moved into world space by `model`; returns the first index.
 int bake(const Mesh& m, const glm::mat4& model, const BatchSource& s,
          std::vector<BatchVertex>& vertices, std::vector<uint32_t>& indices) {
@@ -120,9 +132,13 @@ int bake(const Mesh& m, const glm::mat4& model, const BatchSource& s,
   const Vec4 emission{s.emission.r, s.emission.g, s.emission.b, s.smoothness};
   const uint32_t base = uint32_t(vertices.size());
   const int first = int(indices.size());
-  for (const Mesh::Vertex& v : m.vertices)
+  const Vec3 size{glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                  glm::length(Vec3(model[2]))};
+  for (const Mesh::Vertex& v : m.vertices) {
+    const Vec2 uv = s.material_uv.z > 0.5f ? material_uv(v, size, s.material_uv) : v.uv;
     vertices.push_back(
-        {Vec3(model * Vec4(v.position, 1.0f)), normal_matrix * v.normal, v.uv, s.color, emission});
+        {Vec3(model * Vec4(v.position, 1.0f)), normal_matrix * v.normal, uv, s.color, emission});
+  }
   for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
     uint32_t a = base + m.indices[i], b = base + m.indices[i + 1], c = base + m.indices[i + 2];
     // A mirrored object turns its triangles inside out; baked into world
@@ -143,8 +159,8 @@ void world_sphere(const glm::mat4& model, const Mesh& mesh, Vec3& center, float&
 bool BatchSource::operator==(const BatchSource& o) const {
   return renderer == o.renderer && mesh == o.mesh && mesh_version == o.mesh_version &&
          model == o.model && color == o.color && emission == o.emission &&
-         smoothness == o.smoothness && texture == o.texture && cast_shadows == o.cast_shadows &&
-         receive_shadows == o.receive_shadows;
+         smoothness == o.smoothness && texture == o.texture && material_uv == o.material_uv &&
+         cast_shadows == o.cast_shadows && receive_shadows == o.receive_shadows;
 }
 
 StaticBatches::~StaticBatches() { release(); }
@@ -190,7 +206,7 @@ void StaticBatches::build(const std::vector<BatchSource>& sources) {
             coarse.vertices.size() >
         kMaxBatchVertices)
       upload(g, batches_);
-    if (!g.texture && s.texture) g.texture = s.renderer->texture;
+    if (!g.texture && s.texture) g.texture = s.texture_owner;
     g.cast_shadows = s.cast_shadows;
     g.receive_shadows = s.receive_shadows;
     g.glossy = glossy;

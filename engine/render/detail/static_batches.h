@@ -29,6 +29,10 @@ struct BatchSource {
   Color emission{0.0f};
   float smoothness = 0.0f;
   const Texture* texture = nullptr;
+  std::shared_ptr<Texture> texture_owner;  // keeps a material's picture alive in the batch
+  // A material's mapping (see kMaterialUvFunction): repeats per metre, spans
+  // the width, on. Baked into the texture coordinates.
+  Vec3 material_uv{0.0f};
   bool cast_shadows = true;
   bool receive_shadows = true;
 

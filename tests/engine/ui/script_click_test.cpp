@@ -54,3 +54,34 @@ TEST_F(UiTest, ScriptClicksAndHoldsButtonsByPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a window nothing of the interface is drawn (no ImGui frame, no font baked), yet a
+// click, scripted or by a finger, reaches the button the player would have pressed.
+TEST_F(UiTest, HeadlessClicksRouteWithNothingDrawn) {
+  ui().set_draw_headless(false);
+  GameObject* c = canvas();
+  GameObject* under = rect("Under", c, {400, 300}, {200, 200});
+  GameObject* over = rect("Over", c, {400, 300}, {100, 100});
+  int under_clicks = 0, over_clicks = 0;
+  under->add_component<ui::Image>();
+  under->add_component<ui::Button>()->on_click.add([&] { ++under_clicks; });
+  over->add_component<ui::Image>();
+  over->add_component<ui::Button>()->on_click.add([&] { ++over_clicks; });
+  step(3);
+  EXPECT_FALSE(ui().drawing());
+  EXPECT_EQ(ui().canvas_draw_list(), nullptr) << "no frame of the interface was drawn";
+  EXPECT_FALSE(ui().has_glyph('A')) << "no font was baked";
+
+  tap({400, 300});
+  EXPECT_EQ(over_clicks, 1) << "the topmost button takes the click";
+  tap({320, 300});
+  EXPECT_EQ(under_clicks, 1);
+  std::string why;
+  Vec2 at;
+  ASSERT_TRUE(ui().locate("Canvas/Over", at, why)) << why;
+  EXPECT_EQ(at, Vec2(400, 300));
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
+#include "engine/register.h"
 #include "engine/ui/button.h"
 #include "game/data/register.h"
 #include "game/frontend/level_screen.h"
@@ -34,6 +35,7 @@ using engine::GameObject;
 class FrontScenes : public testing_support::RuntimeTest {
  protected:
   void SetUp() override {
+    engine::register_engine_components();
     game::register_data_components();
     game::register_host_components();
     game::register_sound_components();

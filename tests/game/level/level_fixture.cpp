@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/platform/host_activity.h"
+#include "engine/register.h"
 #include "engine/ui/ui_system.h"
 #include "game/data/register.h"
 #include "game/frontend/register.h"
@@ -23,6 +24,7 @@ void LevelTest::SetUp() {
   game::Constant::test_build = false;
   engine::HostActivity::detach();
   RuntimeTest::SetUp();
+  engine::register_engine_components();
   game::register_data_components();
   game::register_host_components();
   game::register_sound_components();

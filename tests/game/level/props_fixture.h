@@ -5,7 +5,10 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene_loader.h"
+#include "engine/register.h"
+#include "game/language/register.h"
 #include "game/level/register.h"
+#include "game/riding/register.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace props_test {
@@ -14,6 +17,9 @@ class PropsTest : public testing_support::RuntimeTest {
  protected:
   void SetUp() override {
     RuntimeTest::SetUp();
+    engine::register_engine_components();  // courses are made of them
+    game::register_language_components();
+    game::register_riding_components();
     game::register_level_components();
   }
   // Loads the scene text; the test fails on any load error.

@@ -8,7 +8,9 @@
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/physics/box_collider.h"
+#include "engine/register.h"
 #include "engine/ui/ui_system.h"
+#include "game/language/register.h"
 #include "game/riding/bike_animation.h"
 #include "game/riding/register.h"
 #include "tests/game/riding/ride_fixture.h"
@@ -28,6 +30,8 @@ class FrameRate : public RideTest {
     engine::RuntimeOptions o = base_options();
     o.frame_dt = frame_dt;
     start(o);
+    engine::register_engine_components();  // what the bike is made of
+    game::register_language_components();
     game::register_riding_components();
     load_scene("test_course");
     auto* bike = engine::GameObject::find_with_tag("Player")->get_component<game::BikeControl>();
@@ -68,6 +72,8 @@ TEST_F(FrameRate, WallThrowsTheRiderAtTenToAHundredAndFortyFourFramesASecond) {
     engine::RuntimeOptions o = base_options();
     o.frame_dt = 1.0f / fps;
     start(o);
+    engine::register_engine_components();  // what the bike is made of
+    game::register_language_components();
     game::register_riding_components();
     runtime->system<engine::ui::UiSystem>().set_headless_screen_size(1280, 720);
     make_ground();

@@ -7,14 +7,18 @@
 #include "engine/core/scene_loader.h"
 #include "engine/input/input.h"
 #include "engine/physics/box_collider.h"
+#include "engine/register.h"
 #include "engine/ui/ui_system.h"
+#include "game/language/register.h"
 #include "game/riding/register.h"
 
 namespace riding_test {
 
 void RideTest::SetUp() {
   RuntimeTest::SetUp();
-  game::register_riding_components();  // and every module the bike is made of
+  engine::register_engine_components();  // what the bike is made of
+  game::register_language_components();
+  game::register_riding_components();
   // The stand-in screen the heads-up display lays out on without a window.
   runtime->system<engine::ui::UiSystem>().set_headless_screen_size(1280, 720);
 }

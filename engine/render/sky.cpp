@@ -1,0 +1,116 @@
+#include "engine/render/sky.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+const std::vector<SkyPreset>& skies() {
+  static const std::vector<SkyPreset> list = {
+      {"day",
+       {0.22f, 0.45f, 0.84f, 1},
+       {0.72f, 0.82f, 0.92f, 1},
+       {0.42f, 0.45f, 0.42f, 1},
+       {1.0f, 0.97f, 0.88f, 0.5f},
+       1.4f,
+       {1.0f, 1.0f, 1.0f, 0.45f},
+       0.0f,
+       {1.0f, 0.96f, 0.88f, 1},
+       1.1f,
+       {50.0f, 30.0f, 0.0f},
+       {0.5f, 0.55f, 0.65f, 1},
+       {0.28f, 0.27f, 0.24f, 1},
+       "clear blue midday with fair-weather clouds"},
+      {"dusk",
+       {0.16f, 0.2f, 0.42f, 1},
+       {0.98f, 0.6f, 0.36f, 1},
+       {0.3f, 0.22f, 0.2f, 1},
+       {1.0f, 0.7f, 0.38f, 0.9f},
+       2.2f,
+       {0.98f, 0.58f, 0.44f, 0.55f},
+       0.0f,
+       {1.0f, 0.68f, 0.42f, 1},
+       0.95f,
+       {12.0f, 250.0f, 0.0f},
+       {0.48f, 0.4f, 0.5f, 1},
+       {0.3f, 0.22f, 0.2f, 1},
+       "low orange sun, purple sky, warm clouds"},
+      {"night",
+       {0.01f, 0.02f, 0.06f, 1},
+       {0.08f, 0.11f, 0.2f, 1},
+       {0.03f, 0.035f, 0.05f, 1},
+       {0.85f, 0.9f, 1.0f, 0.35f},
+       1.6f,
+       {0.2f, 0.24f, 0.34f, 0.3f},
+       1.0f,
+       {0.55f, 0.65f, 0.9f, 1},
+       0.45f,
+       {40.0f, 120.0f, 0.0f},
+       {0.2f, 0.24f, 0.36f, 1},
+       {0.08f, 0.08f, 0.1f, 1},
+       "moonlit, stars, dark blue horizon (light the course with lamps)"},
+      {"overcast",
+       {0.5f, 0.55f, 0.6f, 1},
+       {0.7f, 0.72f, 0.74f, 1},
+       {0.4f, 0.4f, 0.4f, 1},
+       {1.0f, 1.0f, 1.0f, 0.05f},
+       3.0f,
+       {0.8f, 0.82f, 0.85f, 0.9f},
+       0.0f,
+       {0.9f, 0.92f, 0.95f, 1},
+       0.7f,
+       {65.0f, 20.0f, 0.0f},
+       {0.62f, 0.64f, 0.68f, 1},
+       {0.34f, 0.33f, 0.31f, 1},
+       "grey clouded sky, soft light"},
+  };
+  return list;
+}
+
+const SkyPreset* find_sky(const std::string& name) {
+  for (const SkyPreset& s : skies())
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+Image generate_sky_image(int size) {
+  Image image;
+  image.width = image.height = size;
+  image.rgba.resize(size_t(size) * size_t(size) * 4u);
+  const float inv = 1.0f / float(size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float u = (float(x) + 0.5f) * inv, v = (float(y) + 0.5f) * inv;
+      // Cumulus: billowing noise, cut off below a threshold so blue shows between.
+      const float c = tiling_fbm(u, v, 4, 5, 0.5f, 201u);
+      const float cloud = std::clamp((c - 0.42f) * 2.6f, 0.0f, 1.0f);
+      // Stars: one in a few cells, of random brightness, a pixel or two wide.
+      const float h = tiling_noise(u, v, size, 202u);
+      const float star = h > 0.93f ? (h - 0.93f) / 0.07f : 0.0f;
+      uint8_t* p = &image.rgba[(size_t(y) * size_t(size) + size_t(x)) * 4u];
+      p[0] = uint8_t(std::lround(cloud * 255.0f));
+      p[1] = uint8_t(std::lround(star * 255.0f));
+      p[2] = uint8_t(std::lround(c * 255.0f));
+      p[3] = 255;
+    }
+  return image;
+}
+
+std::shared_ptr<Texture> sky_texture(int size) {
+  static std::mutex mutex;
+  static std::map<int, std::shared_ptr<Texture>> cache;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto& t = cache[size];
+  if (!t) {
+    t = Texture::from_image(generate_sky_image(size));
+    t->wrap = TextureWrap::repeat;
+  }
+  return t;
+}
+
+}  // namespace engine
