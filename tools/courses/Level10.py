@@ -94,7 +94,7 @@ c.place("props/spinning_bar", -200)
 c.place("props/bobbing_block", -120)
 c.straight(200)
 c.finish(-60)
-c.countdown(4, 0)
+c.countdown(3, 15)
 
 # The edges glow.
 for o in c.objects:
