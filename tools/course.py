@@ -407,7 +407,8 @@ class Course:
 
     def hint(self, d, radius, **what):
         """A note for the ride pilot about the road `d` metres from the end: within `radius`
-        metres, ride at `speed` m/s, hold the `boost`, or `wait` for a trap (see ride_pilot.py)."""
+        metres, ride at `speed` m/s, hold the `boost`, or keep `side` metres right of the middle
+        (see ride_pilot.py)."""
         x, z = self.at(d)
         self.pilot_hints.append({"at": [r3(x), r3(z)], "radius": r3(radius), **what})
 

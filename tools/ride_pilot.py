@@ -10,8 +10,8 @@ order. The ride is exact because the headless game is: the same script gives the
 every run of the same build. Re-record when the bike's physics or the course changes.
 
 A course may leave the pilot notes in a "// pilot: [...]" line at the head of its scene
-(tools/course.py's `hint`): circles on the road where it rides at a given `speed` (m/s) or holds
-the `boost`. With --avoid-crashes the pilot takes back the last seconds of its ride when the rider
+(tools/course.py's `hint`): circles on the road where it rides at a given `speed` (m/s), holds
+the `boost` or keeps `side` metres right of the middle. With --avoid-crashes the pilot takes back the last seconds of its ride when the rider
 is thrown or the bike leaves the course, and rides them again slower or faster, so that a ride
 through traps and over falling platforms is clean.
 """
@@ -442,6 +442,9 @@ def main():
             for f0, f1, _, off in windows:
                 if f0 <= frames < f1 and off:
                     side = off
+            note = hint_at(hints, x, z)
+            if note is not None and "side" in note:
+                side = note["side"]  # a line the course asks for, metres right of the middle
             tx, tz = along(points, x, z, 6.0 + 0.45 * speed)
             if side:
                 nx, nz = along(points, x, z, 7.0 + 0.45 * speed)

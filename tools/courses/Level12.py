@@ -7,7 +7,7 @@ from course import Course  # noqa: E402
 from landmarks import cliff, flank, mountain  # noqa: E402
 
 c = Course("Level12", comment="""
-Level12, "The Final Gauntlet": the longest course, every idea of the game at once, on a steel
+Level12, "The Final Gauntlet": the longest ride of the game, every idea of it at once, on a steel
 and dirt track over a red canyon at sunset. Rollers and a gap jump, spinning bars and bobbing
 blocks, a narrow beam, rutted dirt with a drop, falling platforms, the crusher, the sliding wall
 and the saw blade; then the climb: out of a slow bend, up a steep slope and over a 40 m gap that
@@ -100,7 +100,7 @@ c.checkpoint(-90)
 c.turn(-45, 180)
 c.straight(200, width=10)  # the exam: spikes, stakes and the trunk
 c.place("props/trap_spikes", -170)
-c.hint(-170, 30, speed=34)
+c.hint(-170, 60, speed=26, side=1.5)
 c.place("props/trap_stakes", -100)
 thick(-100)
 c.place("props/trap_swing_arm", -30)
