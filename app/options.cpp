@@ -23,6 +23,8 @@ const char* usage() {
   --assets DIR          assets folder (default: the one the game was built with)
   --screenshot FILE     write a PNG of the last frame (with --frames)
   --size WxH            window size (default 1280x720)
+  --quality N           graphics quality 0 … 5 for this run (the saved one is not changed; the
+                        menu applies the saved one when it opens)
   --fullscreen          start in full screen (F11 toggles)
   --channel NAME        publisher channel the desktop host reports
   --age N               age rating the desktop host reports
@@ -95,6 +97,12 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     } else if (a == "--dump") {
       if (!value(v)) return std::nullopt;
       o.dumps.push_back(v);
+    } else if (a == "--quality") {
+      if (!value(v)) return std::nullopt;
+      int q = 0;
+      if (!to_int(v, q) || q < 0 || q > 5)
+        return error = "--quality needs a level from 0 to 5", std::nullopt;
+      o.quality = q;
     } else if (a == "--bike") {
       if (!value(v)) return std::nullopt;
       if (!to_int(v, o.bike) || o.bike < 0 || o.bike > 9)

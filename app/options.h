@@ -20,6 +20,7 @@ struct Options {
   std::string prefs_path;
   std::string assets_dir;
   std::string screenshot;  // PNG written after the last frame
+  std::optional<int> quality;  // graphics quality 0 … 5 for this run (the saved one is kept)
   int width = 1280, height = 720;
   bool fullscreen = false;
   // Host answers (the desktop host stands in for the phone's publisher layer).

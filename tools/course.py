@@ -97,6 +97,8 @@ class Course:
         self.trail = [(0.0, 0.0, 0.0, 0.0, 0.0)]  # (distance, x, z, heading, height) along the road
         self.terrain_spec = None
         self.scenery_objects = []
+        self.gaps = []  # (from, to) distances along the road with no road under them
+        self.platform_paths = []  # the falling platforms, hung back on every respawn
         self.road_material = None
 
     # --- where things go ---
@@ -215,12 +217,15 @@ class Course:
         """Nothing for `length` metres: the bike must fly."""
         self.x, self.z = self.at(length)
         self._mark()
+        self.gaps.append((self.trail[-2][0], self.trail[-1][0]))
 
     def dirt(self, length, width=ROAD_WIDTH, color=(0.55, 0.4, 0.26)):
         """Off-road ahead: a packed-earth track tagged "dirt", without edge lines."""
         self.pillars(length)
         o = self._piece("level/road", "Road", self.at(length / 2), self.y - 0.25,
                         [width, 0.5, length + 0.02], color=color, extra={"tag": "dirt"})
+        if self.road_material:
+            o["overrides"][0]["components"]["MeshRenderer"]["material"] = "dirt"
         self.x, self.z = self.at(length)
         self._mark()
         return o
@@ -245,6 +250,10 @@ class Course:
                  "rotation": [0, r3(self.h), r3(roll)], "scale": [width, 0.5, r3(seg + 0.35)]}
             if colour:
                 o["overrides"] = colour_override(list(colour))
+            if self.road_material:
+                o.setdefault("overrides", [{"path": "", "components": {"MeshRenderer": {}}}])
+                o["overrides"][0]["components"]["MeshRenderer"]["material"] = (
+                    "dirt" if dirt else self.road_material)
             if dirt:
                 o["tag"] = "dirt"
             self.objects.append(o)
@@ -311,6 +320,23 @@ class Course:
         o = self._placed(prefab, d, side, name, dy, yaw, extra)
         self.objects.append(o)
         return o
+
+    def platforms(self, count, length=6.0, lip=4.0, width=ROAD_WIDTH):
+        """A gap bridged by `count` falling platforms end to end (props/falling_platform, 8 m
+        wide and 6 m long): they drop as the bike rides onto them. The road beyond starts with
+        a `lip` metre slope from a little below, so that a bike on the last platform, which has
+        begun to drop, rolls up onto the road rather than into its edge."""
+        for _ in range(count):
+            name = self._name("Platform")
+            self.place("props/falling_platform", length / 2, name=name)
+            self.platform_paths.append(f"Course/{name}/Platform")
+            self.gap(length)
+        if lip:
+            drop = 0.35
+            self._piece("level/ramp", "Lip", self.at(lip / 2), self.y - drop / 2,
+                        [width, drop, lip], color=self.road_color or (0.23, 0.23, 0.25))
+            self.x, self.z = self.at(lip)
+            self._mark()
 
     def checkpoint(self, d, name=None):
         self.checkpoints += 1
@@ -442,15 +468,21 @@ class Course:
             s += 4.0
         return False
 
+    def over_gap(self, s, margin=0.0):
+        """Whether `s` metres along the road is over a gap (or within `margin` of one)."""
+        return any(a - margin <= s <= b + margin for a, b in self.gaps)
+
     def length(self):
         return self.trail[-1][0]
 
     def box(self, name, position, scale, color, yaw=0.0, collider=False, tag=None, mesh="box",
-            rotation=None):
+            rotation=None, emission=None):
         """A piece of scenery (no collider unless asked) under the level's batched "Scenery"."""
         o = {"name": self._name(name), "static": True, "position": [r3(v) for v in position],
              "rotation": [r3(v) for v in (rotation or [0, yaw, 0])], "scale": [r3(v) for v in scale],
              "components": [{"type": "MeshRenderer", "mesh": mesh, "color": list(color)}]}
+        if emission:
+            o["components"][0]["emission"] = list(emission)
         if collider:
             o["components"].append({"type": "BoxCollider"})
         if tag:
@@ -459,7 +491,7 @@ class Course:
         return o
 
     def flank(self, offset, every, height, width, depth, colors, seed=1, start=0.0, end=None,
-              jitter=0.35, base=None, name="Rock"):
+              jitter=0.35, base=None, name="Rock", mesh="box"):
         """Rows of blocks on both sides of the whole road (canyon walls, sheds, stacks): one each
         `every` metres, `offset` metres out from the middle, sized around (width, height, depth)
         with some randomness, standing on `base` (default: the out-of-bounds ground)."""
@@ -479,8 +511,9 @@ class Course:
                 bx, bz = x + fz * off, z - fx * off
                 if self._near_road(bx, bz, max(ww, dd) * 0.71 + ROAD_WIDTH):
                     continue  # it would stand on another stretch of the road
-                self.box(name, [bx, y0 + hh / 2, bz], [ww, hh, dd],
-                         rnd.choice(colors), yaw=h + rnd.uniform(-10, 10))
+                tall = hh / 2 if mesh == "cylinder" else hh  # the cylinder is 2 m tall unscaled
+                self.box(name, [bx, y0 + hh / 2, bz], [ww, tall, dd],
+                         rnd.choice(colors), yaw=h + rnd.uniform(-10, 10), mesh=mesh)
             s += every * (1 + rnd.uniform(-0.2, 0.2))
 
     def bounds(self, centre, size, name=None):
@@ -614,6 +647,20 @@ class Course:
             "all_vehicles": [f"Bikes/Bike{i}" for i in range(GARAGE_BIKES)]}}}]
         if self.timer:
             rig_overrides.append({"path": "Main Camera/HUD/Level/timer_text", "active": True})
+        if self.platform_paths:
+            # Fallen platforms hang back whenever the bike is put back on the course.
+            reset = {"object": "PlatformReset", "method": "reset_position"}
+            for button, calls in (
+                    ("Respawn/Panel/RespawnButton", [{"object": "Game_Manager", "method": "Revive_chance"}]),
+                    ("Respawn/Panel/VideoButton", [{"object": "Game_Manager", "method": "watch_video_revive"}]),
+                    ("Reposition/Panel/RepositionButton", [
+                        {"object": "Game_Manager", "method": "Reposition_Vehicle"},
+                        {"object": "Game_Manager/LevelCanvas/Reposition", "method": "SetActive",
+                         "argument": "false"}]),
+                    ("Reposition/Panel/VideoButton",
+                     [{"object": "Game_Manager", "method": "watch_video_reposition"}])):
+                rig_overrides.append({"path": "LevelCanvas/" + button,
+                                      "components": {"Button": {"on_click": calls + [reset]}}})
         objects = [
             sun,
             {"name": "Environment", "components": [self.environment]},
@@ -627,6 +674,9 @@ class Course:
             objects.append({"name": "Timer", "components": [
                 {"type": "Timer", "minutes": self.timer[0], "seconds": self.timer[1]}]})
         objects.append({"name": "Course", "children": self.objects})
+        if self.platform_paths:
+            objects.append({"name": "PlatformReset", "components": [
+                {"type": "reset_rigid_positions", "fall_objs": self.platform_paths}]})
         g = self.ground
         objects.append({"name": "Ground", "tag": g["tag"], "static": True,
                         # Thick enough that a bike falling from high up cannot pass through
@@ -670,4 +720,4 @@ class Course:
             head += "// pilot: " + json.dumps(self.pilot_hints, separators=(",", ":")) + "\n"
         with open(path, "w", encoding="utf-8") as out:
             out.write(head + compact(self.scene()) + "\n")
-        print(f"{path}: road ends at ({self.x:.0f}, {self.y:.1f}, {self.z:.0f})")
+        print(f"{path}: road ends at ({self.x:.0f}, {self.y:.1f}, {self.z:.0f}), {self.length():.0f} m along")

@@ -11,9 +11,14 @@ every run of the same build. Re-record when the bike's physics or the course cha
 
 A course may leave the pilot notes in a "// pilot: [...]" line at the head of its scene
 (tools/course.py's `hint`): circles on the road where it rides at a given `speed` (m/s), holds
-the `boost` or keeps `side` metres right of the middle. With --avoid-crashes the pilot takes back the last seconds of its ride when the rider
-is thrown or the bike leaves the course, and rides them again slower or faster, so that a ride
-through traps and over falling platforms is clean.
+the `boost` or keeps `side` metres right of the middle. With --avoid-crashes the pilot takes
+back the last seconds of its ride when the rider is thrown or the bike leaves the course, and
+rides them again slower or faster, so that a ride through traps and over falling platforms is
+clean.
+
+Traps are timed by trial (`--wait-out`): the pilot can go back in its own ride, since each step
+replays the script from the start, so after a crash it stops for a while a few seconds earlier
+and comes again, a different wait each try, until it gets past cleanly.
 """
 import argparse
 import json
@@ -67,6 +72,12 @@ def hint_at(hints, x, z):
 AGAIN = [(8, 0.6, False), (8, 1.0, True), (12, 0.45, False), (12, 0.8, False), (16, 1.0, True),
            (16, 0.35, False), (20, 0.7, False), (24, 0.5, False), (24, 0.25, False),
            (28, 0.6, False), (32, 0.4, False)]
+def platforms(scene_path):
+    """Where the falling platforms are: the pieces named "Platform…" under "Course"."""
+    scene = read_json(scene_path)
+    course = next(o for o in scene["objects"] if o.get("name") == "Course")
+    return [(p["position"][0], p["position"][2]) for p in course.get("children", [])
+            if p.get("name", "").startswith("Platform")]
 
 
 def centreline(scene_path):
@@ -286,6 +297,19 @@ def main():
     ap.add_argument("--fall-at", type=float, default=None,
                     help="steer off the road at this many seconds (a ride that takes a respawn)")
     ap.add_argument("--max-seconds", type=float, default=300.0)
+    ap.add_argument("--until", type=float, default=None,
+                    help="stop at this many seconds and write the ride so far (a ride of one"
+                         " stretch, for a test that looks at where the bike got to)")
+    ap.add_argument("--platform-speed", type=float, default=None,
+                    help="speed to cross falling platforms at, m/s (a bike much faster is thrown"
+                         " by the lip of the road beyond, which the last platform has dropped below)")
+    ap.add_argument("--wait-back", type=float, default=9.0,
+                    help="with --wait-out, how many seconds before the failure to stop (more,"
+                         " three seconds further back, if no wait there gives a clean pass)")
+    ap.add_argument("--wait-out", action="store_true",
+                    help="when the rider is thrown off or the bike leaves the course, go back a few"
+                         " seconds and come again after stopping a while, a different wait each"
+                         " try, until the pass is clean (timing traps)")
     ap.add_argument("--aim", action="store_true",
                     help="take each gap jump at the speed that lands it on the first half of its "
                          "landing ramp (worked out from the ramps), other kickers at --jump-speed")
@@ -351,9 +375,17 @@ def main():
                 steer = e["value"]
             elif e.get("key") == "left shift":
                 boosting = e.get("action") == "press"
+    decks = platforms(scene_file) if a.platform_speed else []
+    snaps = {}  # frame -> (events so far, throttle, steer): where a retry goes back to
+    waits = []  # [wait from, wait to (frames), failure frame, attempt, failure x, z]
+    # (seconds back from the failure, seconds to wait there), in the order they are tried
+    variants = [(b, w / 2) for b in (a.wait_back, a.wait_back + 3) for w in range(1, 15)]
     with tempfile.TemporaryDirectory() as tmp:
         prefs = os.path.join(tmp, "prefs.json")
         while frames < a.max_seconds * FPS:
+            if a.until is not None and frames >= a.until * FPS:
+                print(f"stopped at {a.until:g} s", file=sys.stderr)
+                break
             if os.path.exists(prefs):
                 os.remove(prefs)
             r = run(a.scene, events, frames, a.vehicle, prefs)
@@ -398,6 +430,33 @@ def main():
                 sys.exit(f"the level failed at {t:.2f} s")
             if frames % (10 * FPS) == 0:
                 print(f"{t:.0f} s", file=sys.stderr, flush=True)
+            crashed = bike is not None and fields(bike, "BikeControl").get("crash")
+            if a.wait_out and bike is not None and (
+                    crashed or (state == "Game_Revive" and not (
+                        a.fall_at is not None and a.fall_at <= t < a.fall_at + 8))):
+                # Something hit the bike or it left the course: come to the same place again,
+                # stopping first for a while a few seconds back, each try a different wait, so
+                # the bike arrives at another moment of whatever swings, rises or spins there.
+                bx, _, bz = bike["position"]
+                spot = next((w for w in waits if math.hypot(w[4] - bx, w[5] - bz) < 60), None)
+                if spot is None:
+                    spot = [0, 0, frames, -1, bx, bz]
+                    waits.append(spot)
+                spot[3] += 1
+                if spot[3] < len(variants):
+                    back, wait = variants[spot[3]]
+                    start = max(CHUNK, int(spot[2] - back * FPS) // CHUNK * CHUNK)
+                    furthest = max(b for b, _ in variants)
+                    rewind = max(CHUNK, int(spot[2] - furthest * FPS) // CHUNK * CHUNK)
+                    spot[0], spot[1] = start, start + int(wait * FPS)
+                    n, throttle, steer = snaps[rewind]
+                    del events[n:]
+                    print(f"{'crash' if crashed else 'off the course'} at {t:.2f} s "
+                          f"({bx:.0f}, {bz:.0f}): again, waiting {wait:g} s at "
+                          f"{start / FPS:.2f} s", file=sys.stderr)
+                    frames = rewind
+                    continue
+            snaps[frames] = (len(events), throttle, steer)
             failed = state == "Game_Revive" or (
                 bike is not None and fields(bike, "BikeControl").get("crash", False))
             if bike is not None and fields(bike, "BikeControl").get("speed", 0.0) > SPEED_UNIT:
@@ -493,6 +552,12 @@ def main():
                 events.append({"frame": frames, "key": "left shift",
                                "action": "press" if want_boost else "release"})
                 boosting = want_boost
+            # And for falling platforms, likewise.
+            if a.platform_speed and any(
+                    in_front(x, z, yaw, jx, jz, 0, 15 + 3 * speed) for jx, jz in decks):
+                target = min(target, a.platform_speed)
+            if any(w[0] <= frames <= w[1] for w in waits):
+                target = 0.0  # waiting
             new_throttle = 1.0 if speed < target else (-1.0 if speed > target + 4 else 0.0)
             if nose_up and new_throttle > 0:
                 new_throttle = 0.0
@@ -527,8 +592,12 @@ def main():
         ways.append(f"trap-speed {a.trap_speed:g}")
     if ways:
         fall += f" (--{' --'.join(ways)}, --speed {a.speed:g}, --jump-speed {a.jump_speed:g})"
+    if a.wait_out:
+        fall += ", waiting out the traps"
+    ends = (f" it stops at {a.until:g} s." if a.until is not None else
+            " it finishes the level and presses Next.")
     head = (f"// A recorded ride of {a.scene} on garage bike {a.vehicle}, made by tools/ride_pilot.py{fall}:"
-            " it finishes the level and presses Next.\n")
+            f"{ends}\n")
     with open(a.out, "w") as out:
         out.write(head + "[\n" + ",\n".join("  " + json.dumps(e, ensure_ascii=False) for e in events) + "\n]\n")
 

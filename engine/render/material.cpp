@@ -148,9 +148,10 @@ Texel painted_metal(float u, float v) {
 
 Texel bare_metal(float u, float v) {
   // Brushed: fine streaks along u, and a little tarnish.
-  const float streak = stretched_noise(u, v, 4, 256, 81u);
+  // Fine enough to read as brushing, coarse enough not to shimmer on small parts.
+  const float streak = stretched_noise(u, v, 2, 48, 81u);
   const float tarnish = tiling_fbm(u, v, 4, 3, 0.5f, 82u);
-  const float x = 0.82f + 0.14f * streak + 0.08f * tarnish;
+  const float x = 0.86f + 0.08f * streak + 0.06f * tarnish;
   return {x, x, x * 1.02f, 1.0f};
 }
 

@@ -43,7 +43,7 @@ inline constexpr int kQualityLevelCount = 6;
 inline constexpr QualityLevel kQualityLevels[kQualityLevelCount] = {
     {"Fastest", 0.5f, 0, 0.0f, 1, 0, 1, 0.25f, 150.0f, 128, false, false},
     {"Fast", 0.6f, 0, 0.0f, 1, 0, 2, 0.5f, 250.0f, 128, false, false},
-    {"Simple", 0.67f, 512, 30.0f, 1, 0, 4, 0.75f, 400.0f, 256, true, false},
+    {"Simple", 0.67f, 512, 30.0f, 1, 0, 4, 0.75f, 400.0f, 256, false, false},
     {"Good", 1.0f, 1024, 40.0f, 4, 0, 8, 1.0f, 600.0f, 256, true, true},
     {"Beautiful", 1.0f, 2048, 50.0f, 4, 2, 8, 1.0f, 800.0f, 512, true, true},
     {"Fantastic", 1.0f, 2048, 70.0f, 9, 4, 8, 1.0f, 0.0f, 512, true, true},

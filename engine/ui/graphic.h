@@ -16,6 +16,8 @@ class Graphic : public Component {
   // The colour drawn this frame: `color` times the tint of a button, slider …
   // that uses this graphic as its target.
   Color drawn_color() const { return color * tint_; }
+  // That tint alone (white when nothing tints it): icons drawn over the graphic follow it.
+  Color tint() const { return tint_; }
 
  protected:
   template <class F>

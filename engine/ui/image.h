@@ -27,6 +27,34 @@ namespace engine::ui {
 enum class ImageType { simple, filled };
 enum class FillMethod { horizontal, vertical, radial_360 };
 enum class ImageShape { rectangle, ellipse, ring };
+// A vector icon drawn over the image in `icon_color`, centred and sized to
+// `icon_size` of the rectangle's shorter side: buttons show a shape rather
+// than a word, the same in every language.
+enum class ImageIcon {
+  none,
+  arrow_left,
+  arrow_right,
+  arrow_up,
+  arrow_down,
+  throttle,    // a pedal pressed: an up-pointing chevron pair
+  brake,       // a down-pointing chevron pair
+  hand_brake,  // a "P" in a circle
+  boost,       // a lightning bolt
+  pause,
+  play,
+  restart,     // a circular arrow
+  reposition,  // a location pin
+  home,
+  close,
+  check,
+  settings,  // a cog
+  cart,      // the store
+  star,
+  lock,
+  sound,
+  video,  // a play triangle in a screen
+  gift,   // a reward
+};
 
 class Image final : public Graphic {
  public:
@@ -39,6 +67,17 @@ class Image final : public Graphic {
   bool preserve_aspect = false;  // fit the picture inside the rectangle without stretching
   ImageShape shape = ImageShape::rectangle;
   float ring_thickness = 0.25f;  // of the radius, 0 … 1 (ring shape)
+  // Style: rounded corners, a soft drop shadow and an outline (all in canvas
+  // units), for the rectangle shape; shadows and outlines also follow ellipses.
+  float corner_radius = 0.0f;
+  Color shadow_color{0.0f, 0.0f, 0.0f, 0.0f};   // alpha 0: no shadow
+  Vec2 shadow_offset{0.0f, 4.0f};               // right and down
+  float shadow_blur = 8.0f;                     // how far the shadow spreads
+  Color outline_color{0.0f, 0.0f, 0.0f, 0.0f};  // alpha 0: no outline
+  float outline_width = 2.0f;
+  ImageIcon icon = ImageIcon::none;
+  Color icon_color{1.0f, 1.0f, 1.0f, 1.0f};
+  float icon_size = 0.55f;  // of the shorter side
 
   template <class F>
   void fields(F& f) {
@@ -52,6 +91,15 @@ class Image final : public Graphic {
     f("preserve_aspect", preserve_aspect);
     f("shape", shape);
     f("ring_thickness", ring_thickness);
+    f("corner_radius", corner_radius);
+    f("shadow_color", shadow_color);
+    f("shadow_offset", shadow_offset);
+    f("shadow_blur", shadow_blur);
+    f("outline_color", outline_color);
+    f("outline_width", outline_width);
+    f("icon", icon);
+    f("icon_color", icon_color);
+    f("icon_size", icon_size);
   }
 };
 
@@ -65,3 +113,18 @@ ENGINE_ENUM_NAMES(engine::ui::FillMethod, {engine::ui::FillMethod::horizontal, "
 ENGINE_ENUM_NAMES(engine::ui::ImageShape, {engine::ui::ImageShape::rectangle, "rectangle"},
                   {engine::ui::ImageShape::ellipse, "ellipse"},
                   {engine::ui::ImageShape::ring, "ring"});
+ENGINE_ENUM_NAMES(
+    engine::ui::ImageIcon, {engine::ui::ImageIcon::none, "none"},
+    {engine::ui::ImageIcon::arrow_left, "arrow_left"},
+    {engine::ui::ImageIcon::arrow_right, "arrow_right"},
+    {engine::ui::ImageIcon::arrow_up, "arrow_up"},
+    {engine::ui::ImageIcon::arrow_down, "arrow_down"},
+    {engine::ui::ImageIcon::throttle, "throttle"}, {engine::ui::ImageIcon::brake, "brake"},
+    {engine::ui::ImageIcon::hand_brake, "hand_brake"}, {engine::ui::ImageIcon::boost, "boost"},
+    {engine::ui::ImageIcon::pause, "pause"}, {engine::ui::ImageIcon::play, "play"},
+    {engine::ui::ImageIcon::restart, "restart"}, {engine::ui::ImageIcon::reposition, "reposition"},
+    {engine::ui::ImageIcon::home, "home"}, {engine::ui::ImageIcon::close, "close"},
+    {engine::ui::ImageIcon::check, "check"}, {engine::ui::ImageIcon::settings, "settings"},
+    {engine::ui::ImageIcon::cart, "cart"}, {engine::ui::ImageIcon::star, "star"},
+    {engine::ui::ImageIcon::lock, "lock"}, {engine::ui::ImageIcon::sound, "sound"},
+    {engine::ui::ImageIcon::video, "video"}, {engine::ui::ImageIcon::gift, "gift"});

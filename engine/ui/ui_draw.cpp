@@ -4,6 +4,7 @@
 #include "engine/input/input.h"
 #include "engine/render/texture.h"
 #include "engine/ui/detail/draw.h"
+#include "engine/ui/detail/style.h"
 #include "engine/ui/detail/ui_state.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
@@ -97,11 +98,20 @@ void UiSystem::draw_canvases(ImDrawList& dl) {
       if (auto* img = component_cast<const Image>(c.get())) {
         const ImTextureID tex = texture_id(*img);
         const ScreenRect at = img->preserve_aspect && tex ? fit(r, picture_size(*img)) : r;
-        detail::draw_image(dl, at,
-                           detail::fill_shape(img->image_type, img->fill_method, img->fill_origin,
-                                              img->fill_clockwise, img->fill_amount, img->shape,
-                                              img->ring_thickness),
-                           tex, detail::to_imgui(img->drawn_color()));
+        const float scale = n.pixels_per_unit;
+        const ImU32 color = detail::to_imgui(img->drawn_color());
+        detail::draw_shadow(dl, *img, at, scale);
+        if (!detail::draw_rounded(dl, *img, at, scale, tex, color))
+          detail::draw_image(dl, at,
+                             detail::fill_shape(img->image_type, img->fill_method, img->fill_origin,
+                                                img->fill_clockwise, img->fill_amount, img->shape,
+                                                img->ring_thickness),
+                             tex, color);
+        detail::draw_outline(dl, *img, at, scale);
+        // The icon follows the button's tint (pressed, disabled) like the image does.
+        detail::draw_icon(dl, img->icon, ImVec2(at.center().x, at.center().y),
+                          std::min(at.width, at.height) * img->icon_size,
+                          detail::to_imgui(img->icon_color * img->tint()));
       } else if (auto* t = component_cast<const Text>(c.get())) {
         const float px = t->font_size * n.pixels_per_unit;
         detail::draw_text(dl, m.fonts.pick(px), px, r, t->text, t->alignment, t->line_spacing,

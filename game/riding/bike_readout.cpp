@@ -1,5 +1,6 @@
 #include "game/riding/bike_readout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ui/image.h"
@@ -24,6 +25,10 @@ void BikeReadout::update() {
   gear_shown_ = std::move(gear);
   if (engine::ui::Image* bar = boostBar.get())
     bar->fill_amount = bike ? bike->powerShift / 100.0f : 0.0f;
+  if (engine::ui::Image* dial = speedDial.get()) {
+    const float share = bike && dialTopSpeed > 0.0f ? std::abs(bike->speed) / dialTopSpeed : 0.0f;
+    dial->fill_amount = std::clamp(share, 0.0f, 1.0f) * dialSweep;
+  }
 }
 
 }  // namespace game

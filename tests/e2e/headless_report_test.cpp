@@ -47,6 +47,10 @@ TEST(HeadlessRun, BadOptionsAreRefusedWithAReason) {
   for (const char* bad : {"-1", "10", "two"})
     EXPECT_FALSE(app::parse_options({"--bike", bad}, error)) << bad;
   EXPECT_EQ(app::parse_options({"--bike", "9"}, error)->bike, 9);
+  for (const char* bad : {"-1", "6", "high"})
+    EXPECT_FALSE(app::parse_options({"--quality", bad}, error)) << bad;
+  EXPECT_EQ(app::parse_options({"--quality", "5"}, error)->quality, 5);
+  EXPECT_FALSE(app::parse_options({}, error)->quality);
   EXPECT_FALSE(app::parse_options({}, error)->fixed_dt);
   EXPECT_TRUE(app::parse_options({"--dt", "0.02"}, error)->fixed_dt);
   EXPECT_FALSE(app::parse_options({"--frames", "many"}, error));

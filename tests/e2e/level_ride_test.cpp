@@ -1,6 +1,7 @@
 // Every level ridden headless from start to finish with its recorded ride in assets/demo: the
 // finish pays the level's reward with no failure on the way, Next stores the unlock and returns to
-// the menu; Level1's second ride leaves the road, takes the respawn and still finishes. And every
+// the menu; Level1's second ride leaves the road, takes the respawn and still finishes; Level3's
+// falls from a row of falling platforms and finds them hung back after the respawn. And every
 // level scene holds what a level needs.
 #include <gtest/gtest.h>
 
@@ -96,6 +97,28 @@ TEST(LevelRideWithAFall, Level1RideThatLeavesTheRoadTakesTheRespawnAndFinishes) 
   const nlohmann::json r = ride(dir, "Level1", 0, "Level1_fall_ride.json");
   EXPECT_EQ(count_logged(r, "changeState8"), 1) << "one respawn dialogue";
   expect_finished_and_left_by_next(dir, r, 1, 5000);
+}
+
+// Level3's second ride steers off its first row of falling platforms (z 200 to 212) into the
+// harbour: the platforms it touched drop, and the respawn puts the bike back at the start. It can
+// cross the row again only because the respawn hangs the platforms back; the ride stops 24 s in,
+// past the row, with the bike on the pier beyond.
+TEST(LevelRideWithAFall, Level3RespawnHangsTheFallenPlatformsBack) {
+  TempDir dir;
+  std::string error;
+  auto options = app::parse_options(
+      {"--headless", "--test-mode", "--scene", "Level3", "--frames", "1440", "--input",
+       kAssets + "/demo/Level3_fall_ride.json", "--report", dir.file("r.json"), "--prefs",
+       dir.file("prefs.json"), "--dump", "Bikes/Bike0"},
+      error);
+  ASSERT_TRUE(options) << error;
+  ASSERT_EQ(app::run_game(*options), 0);
+  const nlohmann::json r = nlohmann::json::parse(read_text(dir.file("r.json")));
+  EXPECT_EQ(count_logged(r, "changeState8"), 1) << "one respawn dialogue";
+  EXPECT_EQ(count_logged(r, "insert 失败"), 0);
+  const nlohmann::json& position = r["dumps"]["Bikes/Bike0"]["position"];
+  EXPECT_GT(position[2].get<double>(), 260.0) << "the bike did not get past the row again";
+  EXPECT_GT(position[1].get<double>(), 0.0) << "the bike is not on the pier";
 }
 
 }  // namespace

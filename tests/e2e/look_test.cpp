@@ -15,7 +15,6 @@
 namespace {
 
 using testing_support::TempDir;
-using testing_support::write_text;
 
 // The frame's clear colour (the renderer clears to opaque black before the sky and world).
 bool is_clear_colour(const engine::Image& im, int x, int y) {
@@ -29,14 +28,12 @@ TEST(Look, TheTestCourseLeavesNoPixelUndrawnAtQualityZeroAndFive) {
   for (int quality : {0, 5}) {
     SCOPED_TRACE("quality " + std::to_string(quality));
     TempDir dir;
-    const std::string prefs = dir.file("prefs.json");
-    // The saved graphics quality lives in the progress record beside the preferences.
-    write_text(dir.file("prefs.player.json"), "{\"qs\": " + std::to_string(quality) + "}");
     const std::string shot = dir.file("course.png");
     std::string error;
-    auto options = app::parse_options({"--scene", "test_course", "--frames", "20", "--size",
-                                       "640x360", "--prefs", prefs, "--screenshot", shot},
-                                      error);
+    auto options = app::parse_options(
+        {"--scene", "test_course", "--frames", "20", "--size", "640x360", "--quality",
+         std::to_string(quality), "--prefs", dir.file("prefs.json"), "--screenshot", shot},
+        error);
     ASSERT_TRUE(options) << error;
     ASSERT_EQ(app::run_game(*options), 0);
     engine::Image image;

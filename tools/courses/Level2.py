@@ -12,10 +12,12 @@ tarmac hairpins, and the exam, a dirt chicane into a drop and a jump, then a las
 to the finish. The level is timed: the countdown starts from 1:45. Checkpoints after each
 section. Written by tools/courses/Level2.py.
 """, road_color=(0.2, 0.19, 0.2), pillar_color=(0.62, 0.42, 0.28), pillar_depth=30.0)
+c.sky("dusk")
 c.sun = {"rotation": [16, -60, 0], "color": [1.0, 0.78, 0.52], "intensity": 1.25}
 c.environment.update(ambient_sky_color=[0.62, 0.5, 0.42], ambient_ground_color=[0.4, 0.28, 0.18],
                      fog_start=180, fog_end=900, fog_color=[0.86, 0.66, 0.48])
 c.sky((0.32, 0.45, 0.7), (0.95, 0.72, 0.5), (0.5, 0.34, 0.22))
+c.surface(road="asphalt", ground="sand")
 c.ground.update(color=[0.72, 0.52, 0.34], y=-30.5)
 
 c.straight(220)  # the start straight: a first banked bend at the end of it

@@ -120,6 +120,39 @@ TEST_F(WindowedUiTest, RadialFillOfHalfDrawsHalfTheRing) {
   EXPECT_LT(bg.r, 0.1f);
 }
 
+// A styled panel: rounded corners leave the rectangle's corners to what is behind, the shadow
+// darkens below it, and the icon is drawn in its own colour over the panel's middle.
+TEST_F(WindowedUiTest, RoundedPanelWithShadowAndIconDrawsEachWhereItBelongs) {
+  auto* c = GameObject::create("Canvas");
+  c->add_component<ui::Canvas>()->scale_mode = ui::CanvasScaleMode::constant_pixel_size;
+  auto* o = GameObject::create("Button");
+  o->transform().set_parent(&c->transform(), false);
+  o->add_component<ui::UiRect>()->size_delta = {160, 120};  // 80 … 240, 60 … 180 on screen
+  auto* img = o->add_component<ui::Image>();
+  img->color = {1, 0, 0, 1};
+  img->corner_radius = 30.0f;
+  img->shadow_color = {0, 0, 0, 1};
+  img->shadow_offset = {0, 20};
+  img->shadow_blur = 4.0f;
+  img->icon = ui::ImageIcon::pause;
+  img->icon_color = {0, 1, 0, 1};
+
+  const engine::Image shot = frame();
+  ASSERT_EQ(shot.width, kWidth);
+  EXPECT_TRUE(red(shot.pixel(160, 70)));         // the panel, above the icon
+  EXPECT_TRUE(red(shot.pixel(83, 120)));         // the middle of its left edge
+  EXPECT_FALSE(red(shot.pixel(82, 62)));         // a corner cut round
+  const Color icon = shot.pixel(160 - 12, 120);  // the left bar of the pause sign
+  EXPECT_GT(icon.g, 0.8f);
+  EXPECT_LT(icon.r, 0.2f);
+  const Color gap = shot.pixel(160, 120);  // between the bars
+  EXPECT_TRUE(red(gap));
+  const Color shadow = shot.pixel(160, 190);  // under the panel: darker than the clear colour
+  EXPECT_LT(shadow.b, 0.2f);
+  const Color clear = shot.pixel(160, 230);
+  EXPECT_NEAR(clear.b, 0.3f, 0.05f);
+}
+
 TEST_F(WindowedUiTest, ChineseAndLatinTextDrawInTheirColour) {
   auto* c = GameObject::create("Canvas");
   c->add_component<ui::Canvas>()->scale_mode = ui::CanvasScaleMode::constant_pixel_size;
