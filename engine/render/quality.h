@@ -12,11 +12,10 @@
 //   4      100 %    2048², 4 lookups, 50 m  2×             8       100 %      800 m
 //   5      100 %    2048², 9 lookups, 70 m  4×             8       100 %      camera
 //
-//   level  materials
-//   0, 1   128², nearest mipmap level, flat
-//   2      256², blended mipmap levels, flat
-//   3      256², blended, bumped by the picture
-//   4, 5   512², blended, bumped
+//   level  materials                                  sky
+//   0 … 2  128², nearest texel of the nearest mipmap, flat  gradient and sun
+//   3      256², trilinear, bumped by the picture          clouds and stars
+//   4, 5   512², trilinear, bumped                         clouds and stars
 //
 // The picture is drawn at its share of the window's pixels and stretched to
 // the window with one filtered copy. "Sight" caps how far the camera sees;
@@ -35,18 +34,20 @@ struct QualityLevel {
   float particle_share;    // share of each emitter's particles that are made
   float draw_distance;     // metres the camera sees at most; 0: as far as the camera says
   int texture_size;        // pixels along a generated material's side
-  bool trilinear;          // materials blend between mipmap levels (else the nearest level)
+  bool trilinear;          // materials filtered and blended between mipmap levels (else the
+                           // nearest texel of the nearest level: the software renderer's cheapest)
   bool surface_detail;     // materials bump the surface by their picture (lit per pixel)
+  bool sky_clouds;         // named skies draw their clouds and stars (else gradient and sun)
 };
 
 inline constexpr int kQualityLevelCount = 6;
 inline constexpr QualityLevel kQualityLevels[kQualityLevelCount] = {
-    {"Fastest", 0.5f, 0, 0.0f, 1, 0, 1, 0.25f, 150.0f, 128, false, false},
-    {"Fast", 0.6f, 0, 0.0f, 1, 0, 2, 0.5f, 250.0f, 128, false, false},
-    {"Simple", 0.67f, 512, 30.0f, 1, 0, 4, 0.75f, 400.0f, 256, false, false},
-    {"Good", 1.0f, 1024, 40.0f, 4, 0, 8, 1.0f, 600.0f, 256, true, true},
-    {"Beautiful", 1.0f, 2048, 50.0f, 4, 2, 8, 1.0f, 800.0f, 512, true, true},
-    {"Fantastic", 1.0f, 2048, 70.0f, 9, 4, 8, 1.0f, 0.0f, 512, true, true},
+    {"Fastest", 0.5f, 0, 0.0f, 1, 0, 1, 0.25f, 150.0f, 128, false, false, false},
+    {"Fast", 0.6f, 0, 0.0f, 1, 0, 2, 0.5f, 250.0f, 128, false, false, false},
+    {"Simple", 0.67f, 512, 30.0f, 1, 0, 4, 0.75f, 400.0f, 128, false, false, false},
+    {"Good", 1.0f, 1024, 40.0f, 4, 0, 8, 1.0f, 600.0f, 256, true, true, true},
+    {"Beautiful", 1.0f, 2048, 50.0f, 4, 2, 8, 1.0f, 800.0f, 512, true, true, true},
+    {"Fantastic", 1.0f, 2048, 70.0f, 9, 4, 8, 1.0f, 0.0f, 512, true, true, true},
 };
 
 // The level's settings; levels outside 0 … 5 are clamped.

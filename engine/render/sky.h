@@ -24,14 +24,9 @@ struct SkyPreset {
   float sun_size;  // the disc's angular radius, degrees
   Color clouds;    // lit side of the clouds; alpha: how much of the sky they cover (0 … 1)
   float stars;     // 0 … 1: how bright the stars are (night)
-  // The light a scene under this sky is meant to have (the course builder
-  // sets its sun and ambient from these).
-  Color sun_light;
-  float sun_intensity;
-  Vec3 sun_rotation;  // degrees, x (height above the horizon) and y (compass)
-  Color ambient_sky, ambient_ground;
-  std::string summary;
 };
+// The sun and ambient light each sky is meant to have are the course
+// builder's (tools/course.py, SKY_LIGHT): a scene sets its own lights.
 
 // Every sky a scene may name.
 const std::vector<SkyPreset>& skies();

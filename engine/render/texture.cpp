@@ -74,11 +74,15 @@ unsigned Texture::gpu_id() const {
                  GL_UNSIGNED_BYTE, image_.rgba.data());
     glGenerateMipmap(GL_TEXTURE_2D);
   }
-  bool linear = filter != TextureFilter::point;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                  filter == TextureFilter::linear
-                      ? GL_LINEAR_MIPMAP_LINEAR
-                      : (filter == TextureFilter::bilinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST));
+  const bool linear = filter == TextureFilter::linear || filter == TextureFilter::bilinear;
+  GLint min_filter = GL_NEAREST;
+  switch (filter) {
+    case TextureFilter::point: min_filter = GL_NEAREST; break;
+    case TextureFilter::nearest_mipmap: min_filter = GL_NEAREST_MIPMAP_NEAREST; break;
+    case TextureFilter::bilinear: min_filter = GL_LINEAR_MIPMAP_NEAREST; break;
+    case TextureFilter::linear: min_filter = GL_LINEAR_MIPMAP_LINEAR; break;
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
   GLint w = wrap == TextureWrap::repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w);

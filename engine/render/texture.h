@@ -12,9 +12,11 @@
 
 namespace engine {
 
-// point: nearest texel; bilinear: filtered within the nearest mipmap level;
-// linear: filtered and blended between levels (trilinear).
-enum class TextureFilter { point, linear, bilinear };
+// point: nearest texel; nearest_mipmap: the nearest texel of the nearest
+// mipmap level (the cheapest sampling that does not shimmer in the distance);
+// bilinear: filtered within the nearest level; linear: filtered and blended
+// between levels (trilinear).
+enum class TextureFilter { point, linear, bilinear, nearest_mipmap };
 enum class TextureWrap { clamp, repeat };
 
 class Texture : public Asset {

@@ -43,7 +43,12 @@ GlRenderer::~GlRenderer() { shutdown(); }
 
 bool GlRenderer::init() {
   bool ok = shadow_.build("shadow", kShadowVertexShader, kShadowFragmentShader);
-  ok = sky_.build("sky", kSkyVertexShader, kSkyFragmentShader) && ok;
+  ok = sky_.build("sky", {kSkyVertexShader},
+                  {"#version 330 core\n#define CLOUDS 0\n", kSkyFragmentShader}) &&
+       ok;
+  ok = sky_clouds_.build("sky with clouds", {kSkyVertexShader},
+                         {"#version 330 core\n#define CLOUDS 1\n", kSkyFragmentShader}) &&
+       ok;
   ok = particles_.init() && ok;
   if (!ok) return false;
 
@@ -82,6 +87,7 @@ void GlRenderer::shutdown() {
   lit_.release();
   shadow_.release();
   sky_.release();
+  sky_clouds_.release();
 }
 
 bool GlRenderer::bind_mesh(const Mesh& mesh) {
@@ -265,7 +271,7 @@ GlRenderer::Surface GlRenderer::surface_of(const MeshRenderer& r, const QualityL
   }
   const MaterialUse& use = it->second;
   if (!use.info || !use.texture) return s;
-  use.texture->filter = q.trilinear ? TextureFilter::linear : TextureFilter::bilinear;
+  use.texture->filter = q.trilinear ? TextureFilter::linear : TextureFilter::nearest_mipmap;
   s.picture = use.texture;
   if (r.color == kDefaultColor) s.color = use.info->color;
   if (r.smoothness == kDefaultSmoothness) s.smoothness = use.info->smoothness;
@@ -376,7 +382,7 @@ void GlRenderer::draw_camera(const View& view, const FrameInput& in, RenderStats
   }
 
   opaque_pass(view, in, stats);
-  if (camera.clear_flags == CameraClearFlags::skybox) sky_pass(view, stats);
+  if (camera.clear_flags == CameraClearFlags::skybox) sky_pass(view, in, stats);
   transparent_pass(view, in, stats);
   particles_.draw(camera, view.view_proj, view.fog.mode, view.fog.color, view.fog.params,
                   *in.particles, stats);

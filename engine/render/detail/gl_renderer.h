@@ -156,7 +156,7 @@ class GlRenderer {
   void shadow_pass(const Camera& camera, const FrameInput& in, RenderStats& stats);
 
   // sky_pass.cpp
-  void sky_pass(const View& view, RenderStats& stats);
+  void sky_pass(const View& view, const FrameInput& in, RenderStats& stats);
 
   // lit_pass.cpp
   void opaque_pass(const View& view, const FrameInput& in, RenderStats& stats);
@@ -188,7 +188,7 @@ class GlRenderer {
   int material_size_ = 0;  // the picture size material_uses_ was made for
 
   bool ready_ = false;
-  GlProgram shadow_, sky_;
+  GlProgram shadow_, sky_, sky_clouds_;
   LitPrograms lit_;
   ParticlePass particles_;
   unsigned empty_vao_ = 0;

@@ -419,7 +419,9 @@ void main() {
 }
 )";
 
-const char* const kSkyFragmentShader = R"(#version 330 core
+// Compiled twice: with CLOUDS 1 (clouds and stars from the sky picture) for the
+// upper quality levels, and with CLOUDS 0 (gradient and sun only) below them.
+const char* const kSkyFragmentShader = R"(
 in vec2 v_ndc;
 uniform vec3 u_forward;
 uniform vec3 u_right;
@@ -445,6 +447,7 @@ void main() {
   float s = max(dot(d, u_sun_towards), 0.0);
   c += u_sun_disc.rgb * u_sun_disc.a * (0.35 * pow(s, 6.0) + 0.6 * pow(s, 90.0));
   float disc = smoothstep(u_sun_cos - 0.00025, u_sun_cos + 0.00005, s);
+#if CLOUDS
   // Clouds on a flat layer overhead: the view ray meets it further off
   // towards the horizon, where they shrink and thin out into the haze.
   vec2 uv = d.xz / (up + 0.08) * 0.09 + u_cloud_drift;
@@ -456,6 +459,9 @@ void main() {
   c = mix(c, u_sun_disc.rgb * 1.15, disc * (1.0 - density));
   vec3 cloud = mix(u_clouds.rgb * 0.72, u_clouds.rgb, m.r) + u_sun_disc.rgb * 0.25 * pow(s, 4.0);
   c = mix(c, cloud, density * 0.92);
+#else
+  c = mix(c, u_sun_disc.rgb * 1.15, disc);
+#endif
   frag_color = vec4(c, 1.0);
 }
 )";

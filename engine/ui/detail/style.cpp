@@ -9,7 +9,10 @@ namespace engine::ui::detail {
 
 namespace {
 
-constexpr int kShadowLayers = 4;  // rings of falling alpha: soft enough, four draws
+// One blended layer: the software renderer pays for every covered pixel of
+// every layer, and a screen of buttons with four-layer shadows cost a fifth
+// of a frame at 1280×720.
+constexpr int kShadowLayers = 1;
 constexpr float kPi = 3.14159265f;
 
 bool round_shape(const Image& image) { return image.shape != ImageShape::rectangle; }
@@ -24,8 +27,8 @@ void draw_shadow(ImDrawList& dl, const Image& image, const ScreenRect& r, float 
   const float blur = std::max(image.shadow_blur, 0.0f) * scale;
   const float rounding = image.corner_radius * scale;
   for (int i = kShadowLayers; i >= 1; --i) {
-    const float grow = blur * float(i) / float(kShadowLayers);
-    const ImU32 c = with_alpha(image.shadow_color, 1.0f / float(kShadowLayers));
+    const float grow = 0.4f * blur * float(i) / float(kShadowLayers);
+    const ImU32 c = with_alpha(image.shadow_color, 0.7f / float(kShadowLayers));
     if (round_shape(image)) {
       dl.AddCircleFilled(ImVec2(r.center().x + o.x, r.center().y + o.y),
                          std::min(r.width, r.height) * 0.5f + grow, c, 40);
