@@ -89,6 +89,11 @@ class Course:
         # The fields far below, out of bounds: centred under the course unless x, z are given.
         self.ground = {"color": [0.3, 0.5, 0.24], "y": -12.5, "tag": "WorldBounds"}
         self.timer = None
+        # What the road pieces laid from now on are tagged (None: the road prefab's "street").
+        self.surface_tag = None
+        self.still_meshes = []  # `prop` meshes that frame the course, batched under "Scenery"
+        self.pilot_hints = []  # read by tools/ride_pilot.py from the scene's head
+        self.falling = []  # paths of the falling platforms' bodies
         self.trail = [(0.0, 0.0, 0.0, 0.0, 0.0)]  # (distance, x, z, heading, height) along the road
         self.terrain_spec = None
         self.scenery_objects = []
@@ -122,6 +127,8 @@ class Course:
              "scale": [r3(v) for v in scale]}
         if color:
             o["overrides"] = colour_override(color)
+        if self.surface_tag and prefab == "level/road":
+            o["tag"] = self.surface_tag
         if prefab == "level/road" and self.road_material:
             o.setdefault("overrides", [{"path": "", "components": {"MeshRenderer": {}}}])
             o["overrides"][0]["components"]["MeshRenderer"]["material"] = self.road_material
@@ -196,6 +203,7 @@ class Course:
             "prefab": "level/road", "name": self._name("Road"),
             "position": [r3(cx), r3(self.y + height / 2 - 0.25 * math.cos(math.radians(angle))), r3(cz)],
             "rotation": [r3(-angle), r3(self.h), 0], "scale": [width, 0.5, r3(run + 0.3)],
+            **({"tag": self.surface_tag} if self.surface_tag else {}),
             **({"overrides": colour_override(color or self.road_color)} if (color or self.road_color) else {})})
         if self.road_material:
             o = self.objects[-1]
@@ -416,6 +424,30 @@ class Course:
         """Makes the level time-based: the countdown starts from minutes:seconds."""
         self.timer = (minutes, seconds)
 
+    def bounds_under(self, length, depth=14.0, width=70.0, height=6.0):
+        """Out of bounds `depth` metres under the last `length` metres of road (and beyond its
+        sides), so that a fall off a high stretch ends in a respawn before the ground is reached.
+        Laid along the current heading: call it after each straight stretch."""
+        self.place("level/world_bounds", -length / 2, name=self._name("Bounds"),
+                   dy=-depth - height / 2, scale=[r3(width), r3(height), r3(length + 20)])
+
+    def hint(self, d, radius, **what):
+        """A note for the ride pilot about the road `d` metres from the end: within `radius`
+        metres, ride at `speed` m/s, hold the `boost`, or keep `side` metres right of the middle
+        (see ride_pilot.py)."""
+        x, z = self.at(d)
+        self.pilot_hints.append({"at": [r3(x), r3(z)], "radius": r3(radius), **what})
+
+    def platforms(self, d, count, prefab="props/falling_platform"):
+        """`count` falling platforms end to end from `d` metres on (6 m each, their tops at the
+        road's height); the road's end moves past them. Every platform of the course is hung back
+        when the bike is respawned or repositioned (see `scene`)."""
+        for i in range(count):
+            name = f"Platform{len(self.falling) + 1}"
+            self.place(prefab, d + 3 + 6 * i, name=name)
+            self.falling.append(f"Course/{name}/Platform")
+        self.x, self.z = self.at(d + 6 * count)
+
     # --- around it ---
 
     def along(self, s):
@@ -582,6 +614,29 @@ class Course:
                 "components": [ground, terrain],
                 "children": [{"name": "Cliffs", "static": True, "components": [cliff]}]}
 
+    def prop(self, name, pos, scale, mesh="box", color=(0.5, 0.5, 0.5), rotation=(0, 0, 0),
+             emission=None, children=None):
+        """A still mesh of the scenery at a world position (no collider: it only frames)."""
+        r = {"type": "MeshRenderer", "mesh": mesh, "color": list(color)}
+        if emission:
+            r["emission"] = list(emission)
+        o = {"name": self._name(name), "static": True,
+             "position": [r3(v) for v in pos], "rotation": [r3(v) for v in rotation],
+             "scale": [r3(v) for v in scale], "components": [r]}
+        if children:
+            o["children"] = children
+        self.still_meshes.append(o)
+        return o
+
+    def row(self, length, every, side, make, both=True, y=None):
+        """Calls `make(x, y, z, i)` every `every` metres along the last `length` metres of road,
+        `side` metres right of it (and left too, when `both`): trees, lamps, posts."""
+        n = int(length // every)
+        for i in range(n):
+            for s in ((side, -side) if both else (side,)):
+                x, z = self.at(-length + every * (i + 0.5), s)
+                make(x, self.y if y is None else y, z, i)
+
     # --- the scene ---
 
     def scene(self):
@@ -624,16 +679,34 @@ class Course:
                 {"type": "reset_rigid_positions", "fall_objs": self.platform_paths}]})
         g = self.ground
         objects.append({"name": "Ground", "tag": g["tag"], "static": True,
-                        "position": [r3(g.get("x", self.x / 2)), g["y"], r3(g.get("z", self.z / 2))],
-                        "scale": [g.get("size", 4000), 1, g.get("size", 4000)],
+                        # Thick enough that a bike falling from high up cannot pass through
+                        # it between two physics steps; its top stays at y + 0.5.
+                        "position": [r3(g.get("x", self.x / 2)),
+                                     r3(g["y"] + 0.5 - g.get("thickness", 1) / 2),
+                                     r3(g.get("z", self.z / 2))],
+                        "scale": [g.get("size", 4000), g.get("thickness", 1), g.get("size", 4000)],
                         "components": [{"type": "MeshRenderer", "mesh": "box", "color": g["color"],
                                         **({"material": g["material"]} if g.get("material") else {})},
                                        {"type": "BoxCollider"}]})
         if self.terrain_spec:
             objects.append(self._terrain_object())
-        if self.scenery_objects:
+        if self.scenery_objects or self.still_meshes:
             objects.append({"name": "Scenery", "components": [{"type": "MeshCombiner"}],
-                            "children": self.scenery_objects})
+                            "children": self.scenery_objects + self.still_meshes})
+        if self.falling:
+            # A platform that fell stays down until the bike goes back to a checkpoint before it.
+            objects.append({"name": "PlatformReset", "components": [
+                {"type": "reset_rigid_positions", "fall_objs": self.falling}]})
+            reset = {"object": "PlatformReset", "method": "reset_position"}
+            rig = objects[5]["overrides"]
+            rig.append({"path": "LevelCanvas/Respawn/Panel/RespawnButton", "components": {
+                "Button": {"on_click": [{"object": "Game_Manager", "method": "Revive_chance"},
+                                        reset]}}})
+            rig.append({"path": "LevelCanvas/Reposition/Panel/RepositionButton", "components": {
+                "Button": {"on_click": [
+                    {"object": "Game_Manager", "method": "Reposition_Vehicle"},
+                    {"object": "Game_Manager/LevelCanvas/Reposition", "method": "SetActive",
+                     "argument": "false"}, reset]}}})
         objects += self.extra_roots
         objects.append({"name": "Bikes", "children": [
             {"prefab": f"bike{i}", "name": f"Bike{i}", "active": False, "position": self.start,
@@ -643,6 +716,8 @@ class Course:
     def write(self):
         path = os.path.join(ROOT, "assets", "scenes", self.name + ".json")
         head = "".join("// " + line + "\n" for line in self.comment.strip().splitlines())
+        if self.pilot_hints:
+            head += "// pilot: " + json.dumps(self.pilot_hints, separators=(",", ":")) + "\n"
         with open(path, "w", encoding="utf-8") as out:
             out.write(head + compact(self.scene()) + "\n")
         print(f"{path}: road ends at ({self.x:.0f}, {self.y:.1f}, {self.z:.0f}), {self.length():.0f} m along")

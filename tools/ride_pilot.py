@@ -9,6 +9,13 @@ The road is read from the scene file: the "Road…" and "Turn…" pieces under "
 order. The ride is exact because the headless game is: the same script gives the same ride on
 every run of the same build. Re-record when the bike's physics or the course changes.
 
+A course may leave the pilot notes in a "// pilot: [...]" line at the head of its scene
+(tools/course.py's `hint`): circles on the road where it rides at a given `speed` (m/s), holds
+the `boost` or keeps `side` metres right of the middle. With --avoid-crashes the pilot takes
+back the last seconds of its ride when the rider is thrown or the bike leaves the course, and
+rides them again slower or faster, so that a ride through traps and over falling platforms is
+clean.
+
 Traps are timed by trial (`--wait-out`): the pilot can go back in its own ride, since each step
 replays the script from the start, so after a crash it stops for a while a few seconds earlier
 and comes again, a different wait each try, until it gets past cleanly.
@@ -45,6 +52,26 @@ def kickers(scene_path):
             if p.get("name", "").startswith("Kicker")]
 
 
+def pilot_hints(scene_path):
+    """The course's notes for the pilot: the "// pilot: [...]" line of the scene's head."""
+    for line in open(scene_path, encoding="utf-8"):
+        if line.startswith("// pilot:"):
+            return json.loads(line[len("// pilot:"):])
+    return []
+
+
+def hint_at(hints, x, z):
+    for h in hints:
+        if (h["at"][0] - x) ** 2 + (h["at"][1] - z) ** 2 < h["radius"] ** 2:
+            return h
+    return None
+
+
+# Where a failed stretch is ridden again: how many decisions back, and how (a factor on the
+# speed the pilot aims for, or the boost held).
+AGAIN = [(8, 0.6, False), (8, 1.0, True), (12, 0.45, False), (12, 0.8, False), (16, 1.0, True),
+           (16, 0.35, False), (20, 0.7, False), (24, 0.5, False), (24, 0.25, False),
+           (28, 0.6, False), (32, 0.4, False)]
 def platforms(scene_path):
     """Where the falling platforms are: the pieces named "Platform…" under "Course"."""
     scene = read_json(scene_path)
@@ -301,6 +328,21 @@ def main():
     ap.add_argument("--retry", action="store_true",
                     help="after a crash or a fall, go back a few seconds and ride that stretch "
                          "slower or on another line, until it goes through")
+    ap.add_argument("--avoid-crashes", action="store_true",
+                    help="ride a stretch again when the rider is thrown or the bike falls off")
+    ap.add_argument("--max-pitch", type=float, default=None,
+                    help="let the throttle go while the nose is up by more than this (degrees): "
+                         "a strong bike lifts its front wheel and goes over backwards")
+    ap.add_argument("--steer-deg", type=float, default=12.0,
+                    help="heading error (degrees) that gets full lock: more for a quick bike")
+    ap.add_argument("--steady-in-air", action="store_true",
+                    help="centre the bars while the wheels are off the ground (an agile bike "
+                         "turns in the air)")
+    ap.add_argument("--resume", metavar="FILE:FRAME", default=None,
+                    help="start from the events of an earlier ride (a .failed.json) up to FRAME, "
+                         "when only the last stretch needs riding again")
+    ap.add_argument("--keep-failed", action="store_true",
+                    help="write the ride up to each failure to OUT.failed.json, to look at")
     a = ap.parse_args()
     scene_file = os.path.join(ROOT, "assets", "scenes", a.scene + ".json")
     points = centreline(scene_file)
@@ -308,6 +350,7 @@ def main():
     aims = gap_jumps(scene_file)
     beams = narrow_road(scene_file) if a.beam_speed else []
     traps = trap_places(scene_file) if a.trap_speed else []
+    hints = pilot_hints(scene_file)
     events = []
     throttle = steer = None
     frames = CHUNK
@@ -318,6 +361,20 @@ def main():
     moving = 0  # the last frame the bike was moving
     tried = 0
     dodges = moving_traps(scene_file) if a.dodge else []
+    kept_at = {}  # decision frame -> (events so far, throttle, steer, boost) before it
+    mods = {}  # decision frame -> (speed factor, boost) of a stretch ridden again
+    sites = {}  # frame of a failure -> retries taken there
+    if a.resume:
+        path, upto = a.resume.rsplit(":", 1)
+        frames = int(upto) // CHUNK * CHUNK
+        events = [e for e in read_json(path) if e["frame"] < frames]
+        for e in events:
+            if e.get("axis") == "Vertical":
+                throttle = e["value"]
+            elif e.get("axis") == "Horizontal":
+                steer = e["value"]
+            elif e.get("key") == "left shift":
+                boosting = e.get("action") == "press"
     decks = platforms(scene_file) if a.platform_speed else []
     snaps = {}  # frame -> (events so far, throttle, steer): where a retry goes back to
     waits = []  # [wait from, wait to (frames), failure frame, attempt, failure x, z]
@@ -336,6 +393,29 @@ def main():
             state = gm.get("current_Status")
             t = frames / FPS
             bike = r["dumps"].get(f"Bikes/Bike{a.vehicle}")
+            crashed = bike is not None and fields(bike, "BikeControl").get("crash", False)
+            if a.keep_failed and (crashed or state == "Game_Revive"):
+                json.dump(events + [{"frame": frames, "axis": "Vertical", "value": None}],
+                          open(a.out + ".failed.json", "w"))
+            if a.avoid_crashes and (crashed or state == "Game_Revive"):
+                site = next((f for f in sites if abs(f - frames) <= 12 * CHUNK), frames)
+                tries = sites.get(site, 0)
+                back, factor, boost = AGAIN[min(tries, len(AGAIN) - 1)]
+                start = max(CHUNK, frames - back * CHUNK)
+                while start not in kept_at and start < frames:
+                    start += CHUNK  # not before the first decision of this run (--resume)
+                if tries < len(AGAIN) and start < frames:
+                    sites[site] = tries + 1
+                    for f in range(start, frames + 4 * CHUNK, CHUNK):
+                        mods[f] = (factor, boost)
+                    kept, throttle, steer, boosting = kept_at[start]
+                    del events[kept:]
+                    print(f"{'thrown' if crashed else 'off the course'} at {t:.2f} s: again from "
+                          f"{start / FPS:.2f} s at {factor:g} of the speed{', boosting' if boost else ''}",
+                          file=sys.stderr)
+                    frames = start
+                    continue
+            kept_at[frames] = (len(events), throttle, steer, boosting)
             if state == "Halt" and bike is not None and r["time_scale"] < 1:
                 shown = any(l["text"] == "insert 完成" for l in r["log"])
                 if shown:
@@ -346,6 +426,10 @@ def main():
                     events.append({"frame": frames + 30, "click": NEXT})
                     print(f"finished at {t:.2f} s", file=sys.stderr)
                     break
+            if any(l["text"] == "insert 失败" for l in r["log"]):
+                sys.exit(f"the level failed at {t:.2f} s")
+            if frames % (10 * FPS) == 0:
+                print(f"{t:.0f} s", file=sys.stderr, flush=True)
             crashed = bike is not None and fields(bike, "BikeControl").get("crash")
             if a.wait_out and bike is not None and (
                     crashed or (state == "Game_Revive" and not (
@@ -417,6 +501,9 @@ def main():
             for f0, f1, _, off in windows:
                 if f0 <= frames < f1 and off:
                     side = off
+            note = hint_at(hints, x, z)
+            if note is not None and "side" in note:
+                side = note["side"]  # a line the course asks for, metres right of the middle
             tx, tz = along(points, x, z, 6.0 + 0.45 * speed)
             if side:
                 nx, nz = along(points, x, z, 7.0 + 0.45 * speed)
@@ -424,7 +511,7 @@ def main():
                 tx, tz = tx + (nz - tz) / ln * side, tz - (nx - tx) / ln * side
             want = math.atan2(tx - x, tz - z)
             err = math.degrees((want - yaw + math.pi) % (2 * math.pi) - math.pi)
-            new_steer = max(-1.0, min(1.0, err / 12.0))
+            new_steer = max(-1.0, min(1.0, err / a.steer_deg))
             if a.fall_at is not None and a.fall_at <= t < a.fall_at + 1.5:
                 new_steer = 1.0  # off the side, on purpose
             bend = bend_ahead(points, x, z, 30.0 + 1.5 * speed)
@@ -450,6 +537,21 @@ def main():
             for f0, f1, cap, _ in windows:
                 if f0 <= frames < f1 and cap > 0:
                     target = min(target, cap)
+            # The course's notes and the stretches ridden again (--avoid-crashes).
+            want_boost = False
+            h = hint_at(hints, x, z)
+            if h is not None:
+                target = h.get("speed", target)
+                want_boost = h.get("boost", False)
+            factor, boost = mods.get(frames, (1.0, False))
+            target *= factor
+            nose_up = a.max_pitch is not None and -(
+                (bike["euler_angles"][0] + 180) % 360 - 180) > a.max_pitch
+            want_boost = (want_boost or boost) and speed < target + 2 and not nose_up
+            if not a.boost and want_boost != boosting:
+                events.append({"frame": frames, "key": "left shift",
+                               "action": "press" if want_boost else "release"})
+                boosting = want_boost
             # And for falling platforms, likewise.
             if a.platform_speed and any(
                     in_front(x, z, yaw, jx, jz, 0, 15 + 3 * speed) for jx, jz in decks):
@@ -457,6 +559,8 @@ def main():
             if any(w[0] <= frames <= w[1] for w in waits):
                 target = 0.0  # waiting
             new_throttle = 1.0 if speed < target else (-1.0 if speed > target + 4 else 0.0)
+            if nose_up and new_throttle > 0:
+                new_throttle = 0.0
             pitch = (bike["euler_angles"][0] + 180) % 360 - 180  # negative: the front is up
             if a.guard and pitch < -12 and new_throttle > 0:
                 new_throttle = 0.0
@@ -470,6 +574,8 @@ def main():
             if new_throttle != throttle:
                 events.append({"frame": frames, "axis": "Vertical", "value": new_throttle})
                 throttle = new_throttle
+            if a.steady_in_air and not fields(bike, "BikeControl").get("grounded", True):
+                new_steer = 0.0
             new_steer = round(new_steer, 2)
             if new_steer != steer:
                 events.append({"frame": frames, "axis": "Horizontal", "value": new_steer})

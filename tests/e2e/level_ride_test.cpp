@@ -32,7 +32,7 @@ struct LevelRideCase {
 // The reward table, and the bike each level's ride needs.
 const LevelRideCase kRides[] = {
     {1, 0, 5000},  {2, 0, 8000},  {3, 0, 12000}, {4, 0, 15000}, {5, 0, 18000}, {6, 0, 20000},
-    {7, 0, 25000}, {8, 0, 30000}, {9, 0, 35000}, {10, 0, 0},    {11, 0, 0},    {12, 0, 0},
+    {7, 0, 25000}, {8, 0, 30000}, {9, 0, 35000}, {10, 0, 0},    {11, 0, 0},    {12, 9, 0},
 };
 
 std::string level_name(int n) { return "Level" + std::to_string(n); }
