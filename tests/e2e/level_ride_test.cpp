@@ -82,8 +82,8 @@ class LevelRide : public testing::TestWithParam<LevelRideCase> {};
 TEST_P(LevelRide, RecordedRideFinishesTheLevelAndNextStoresTheUnlock) {
   const LevelRideCase& c = GetParam();
   const std::string level = level_name(c.level);
-  if (!std::filesystem::exists(kAssets + "/scenes/" + level + ".json"))
-    GTEST_SKIP() << level << " is not built yet";
+  ASSERT_TRUE(std::filesystem::exists(kAssets + "/scenes/" + level + ".json"))
+      << level << " is in the scene list but not built";
   TempDir dir;
   const nlohmann::json r = ride(dir, level, c.bike, level + "_ride.json");
   expect_finished_and_left_by_next(dir, r, c.level, c.reward);

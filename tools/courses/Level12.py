@@ -98,14 +98,15 @@ c.straight(120)
 c.bounds_under(232)
 c.checkpoint(-90)
 c.turn(-45, 180)
+c.straight(80)  # room to straighten up after the bend before the first trap
 c.straight(200, width=10)  # the exam: spikes, stakes and the trunk
 c.place("props/trap_spikes", -170)
 c.hint(-170, 60, speed=26, side=1.5)
 c.place("props/trap_stakes", -100)
 thick(-100)
 c.place("props/trap_swing_arm", -30)
-c.straight(60)
-c.checkpoint(-40)
+c.straight(200)  # a run-up long enough to reach the beam jump's take-off speed
+c.checkpoint(-190)
 c.hint(10, 30, speed=30)  # (before the beam's own note, which would slow the take-off)
 c.ramp(20, 2.5, color=RAMP)  # a jump onto a beam
 c.gap(14)

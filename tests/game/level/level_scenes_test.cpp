@@ -39,7 +39,10 @@ TEST_F(LevelTest, EveryLevelHoldsWhatALevelNeeds) {
   for (int n = 1; n <= 12; ++n) {
     const std::string name = "Level" + std::to_string(n);
     const std::string file = runtime->assets_dir() + "/scenes/" + name + ".json";
-    if (!std::filesystem::exists(file)) continue;
+    if (!std::filesystem::exists(file)) {
+      ADD_FAILURE() << name << " is in the scene list but not built";
+      continue;
+    }
     SCOPED_TRACE(name);
     ++built;
     stop();
@@ -84,7 +87,7 @@ TEST_F(LevelTest, EveryLevelHoldsWhatALevelNeeds) {
                            << ", " << p.z << ")";
     }
   }
-  EXPECT_GE(built, 1);
+  EXPECT_EQ(built, 12);
 }
 
 }  // namespace
