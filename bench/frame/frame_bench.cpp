@@ -2,10 +2,13 @@
 // a player's machine draws them: the whole frame (game, physics, interface,
 // drawing) with the GPU finished before the clock stops, no frame-rate cap.
 //
-//   bench_frame [--scene NAME]... [--quality N]... [--frames N] [--size WxH]
+//   bench_frame [--scene NAME]... [--quality N]... [--frames N] [--size WxH] [--ride N]
 //
-// Prints one line a scene and level: milliseconds a frame (median and the
-// slowest tenth), frames a second, and the CPU time a frame took. Run it
+// Prints one line a scene and level: milliseconds a frame (median, the slowest
+// tenth and the slowest frame), frames a second, and the CPU time a frame took.
+// With --ride N a level rides its recorded ride (assets/demo/<scene>_ride.json,
+// on the garage bike its first line names) for up to N frames instead of
+// circling, so the slowest frame is the level's peak cost along its course. Run it
 // pinned to the cores being measured (taskset) with LP_NUM_THREADS set to
 // match, under Xvfb or with SDL_VIDEODRIVER=offscreen.
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +32,7 @@
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
+#include "game/frontend/store_manager.h"
 
 namespace {
 
@@ -38,11 +43,21 @@ double cpu_seconds() {
 }
 
 struct Result {
-  double median_ms = 0, p90_ms = 0, cpu_ms = 0;
+  double median_ms = 0, p90_ms = 0, max_ms = 0, cpu_ms = 0;
   int draw_calls = 0, triangles = 0;
 };
 
-Result measure(const std::string& scene, int quality, int frames, engine::Window& window) {
+// The garage bike a recorded ride names in its first line ("… on garage bike 9 …"), or 0.
+int ride_bike(const std::string& path) {
+  std::ifstream in(path);
+  std::string first;
+  std::getline(in, first);
+  const auto at = first.find("garage bike ");
+  return at == std::string::npos ? 0 : std::atoi(first.c_str() + at + 12);
+}
+
+Result measure(const std::string& scene, int quality, int frames, int ride_frames,
+               engine::Window& window) {
   engine::RuntimeOptions ro;
   ro.headless = false;
   ro.assets_dir = STUNTBIKE_ASSETS;
@@ -54,13 +69,22 @@ Result measure(const std::string& scene, int quality, int frames, engine::Window
   auto& render = runtime.system<engine::RenderSystem>();
   render.attach_window(window);
   runtime.system<engine::AudioSystem>().disable_output();
+  const std::string ride = std::string(STUNTBIKE_ASSETS) + "/demo/" + scene + "_ride.json";
+  const bool riding = ride_frames > 0 && std::filesystem::exists(ride);
+  if (riding) game::Store_Manager::current_vehicle_no = ride_bike(ride);
   engine::SceneManager::load_scene(scene);
   runtime.world().process_destruction();
   render.set_quality_level(quality);
-  // The bike rides a wide circle, so the picture moves as it does in play.
-  engine::Input::set_axis_override("Vertical", 1.0f);
-  engine::Input::set_axis_override("Horizontal", 0.3f);
-  for (int i = 0; i < 30; ++i) runtime.step_frame(1.0f / 60.0f);
+  if (riding) {
+    // From the first frame, as the ride was recorded.
+    engine::Input::play_script_file(ride);
+    frames = ride_frames;
+  } else {
+    // The bike rides a wide circle, so the picture moves as it does in play.
+    engine::Input::set_axis_override("Vertical", 1.0f);
+    engine::Input::set_axis_override("Horizontal", 0.3f);
+    for (int i = 0; i < 30; ++i) runtime.step_frame(1.0f / 60.0f);
+  }
   render.finish_gpu();
 
   std::vector<double> times;
@@ -79,6 +103,7 @@ Result measure(const std::string& scene, int quality, int frames, engine::Window
   std::sort(times.begin(), times.end());
   r.median_ms = times[times.size() / 2];
   r.p90_ms = times[times.size() * 9 / 10];
+  r.max_ms = times.back();
   r.draw_calls = render.stats().draw_calls;
   r.triangles = render.stats().triangles;
   render.detach_window();
@@ -90,7 +115,7 @@ Result measure(const std::string& scene, int quality, int frames, engine::Window
 int main(int argc, char** argv) {
   std::vector<std::string> scenes;
   std::vector<int> levels;
-  int frames = 240, width = 1280, height = 720;
+  int frames = 240, width = 1280, height = 720, ride_frames = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
     if (a == "--scene")
@@ -99,6 +124,8 @@ int main(int argc, char** argv) {
       levels.push_back(std::atoi(argv[i + 1]));
     else if (a == "--frames")
       frames = std::max(10, std::atoi(argv[i + 1]));
+    else if (a == "--ride")
+      ride_frames = std::max(0, std::atoi(argv[i + 1]));
     else if (a == "--size")
       std::sscanf(argv[i + 1], "%dx%d", &width, &height);
     else {
@@ -124,12 +151,12 @@ int main(int argc, char** argv) {
               frames);
   for (const std::string& scene : scenes)
     for (int q : levels) {
-      Result r = measure(scene, q, frames, window);
+      Result r = measure(scene, q, frames, ride_frames, window);
       std::printf(
-          "%-12s quality %d: %6.2f ms a frame (slowest tenth %6.2f), %5.1f fps, %6.2f ms "
-          "CPU, %d draws, %d triangles\n",
-          scene.c_str(), q, r.median_ms, r.p90_ms, 1000.0 / r.median_ms, r.cpu_ms, r.draw_calls,
-          r.triangles);
+          "%-12s quality %d: %6.2f ms a frame (slowest tenth %6.2f, slowest %6.2f), %5.1f fps, "
+          "%6.2f ms CPU, %d draws, %d triangles\n",
+          scene.c_str(), q, r.median_ms, r.p90_ms, r.max_ms, 1000.0 / r.median_ms, r.cpu_ms,
+          r.draw_calls, r.triangles);
       std::fflush(stdout);
     }
   return 0;
