@@ -13,12 +13,14 @@ void LevelBestTime::update() {
   engine::ui::Text* label = get_component<engine::ui::Text>();
   if (!label) return;
   const std::optional<float> best = BestTimes::get().best(level);
-  std::string text;
-  if (best) {
-    const auto word = LocalizationManager::GetInstance().GetValue("complete_best");
-    text = std::string(word.value_or("Best")) + " " + format_run_time(*best);
-  }
-  if (label->text != text) label->text = std::move(text);
+  const LocalizationManager& words = LocalizationManager::GetInstance();
+  if (made_ && best == shown_best_ && words.language == shown_language_) return;
+  made_ = true;
+  shown_best_ = best;
+  shown_language_ = words.language;
+  label->text = best ? std::string(words.GetValue("complete_best").value_or("Best")) + " " +
+                           format_run_time(*best)
+                     : std::string();
 }
 
 }  // namespace game

@@ -47,11 +47,15 @@ constexpr float kFreezeStep = 0.4f;
 constexpr float kFreezeEnd = 20.0f;
 constexpr float kLevelMasterVolume = 0.5f;
 
-void button_sound() {
+}  // namespace
+
+void Game_Manager::button_sound() {
   if (PlaySound* p = PlaySound::instance.get()) p->PlayButtonSound();
 }
 
-}  // namespace
+Timer* Game_Manager::level_timer() const {
+  return timer ? timer.get() : Timer::timer_instance.get();
+}
 
 void Game_Manager::set_shown(const engine::Handle<engine::GameObject>& dialogue, bool shown) {
   if (engine::GameObject* o = dialogue.get()) o->set_active(shown);
@@ -103,8 +107,7 @@ void Game_Manager::activate_vehicle() {
 void Game_Manager::hand_over() {
   run_started_ = engine::Time::time();
   if (isTimeBased) {
-    Timer* t = timer ? timer.get() : Timer::timer_instance.get();
-    if (t) {
+    if (Timer* t = level_timer()) {
       start_min = t->minutes;
       start_Sec = t->seconds;
     }
@@ -217,6 +220,10 @@ void Game_Manager::onMenuClick() {
   engine::Time::set_time_scale(1.0f);
   isLevelShow = true;
   next_level.clear();
+  leave_for_menu();
+}
+
+void Game_Manager::leave_for_menu() {
   set_shown(loading_panel, true);
   invoke("start_loading", kLeaveDelay, [this] { start_loading(); });
   button_sound();
@@ -261,8 +268,7 @@ void Game_Manager::reset_all() {
   run_started_ = engine::Time::time();
   data_utility* record = data_utility::instance.get();
   if (record && record->istiemr) {
-    Timer* t = timer ? timer.get() : Timer::timer_instance.get();
-    if (t) t->AddTime();
+    if (Timer* t = level_timer()) t->AddTime();
     record->istiemr = false;
   }
 }

@@ -179,6 +179,12 @@ class Game_Manager : public engine::Behaviour {
  private:
   // Shows or hides a dialogue the scene may leave out.
   static void set_shown(const engine::Handle<engine::GameObject>& dialogue, bool shown);
+  static void button_sound();
+  // The loading panel up, the scene named menuLevelName 3 s later: the way out by Menu and Next.
+  void leave_for_menu();
+  // The in-level video; when watched, the reward prepared for it is granted.
+  void open_in_level_video();
+  Timer* level_timer() const;  // `timer`, or the level's timer when the scene names none
   void activate_vehicle();
   void hand_over();
   void show_play_screen();  // riding controls up, pause, complete and failed dialogues down

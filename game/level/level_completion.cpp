@@ -16,7 +16,6 @@
 #include "game/host/constant.h"
 #include "game/language/localization_manager.h"
 #include "game/level/game_manager.h"
-#include "game/sound/play_sound.h"
 
 namespace game {
 
@@ -26,7 +25,6 @@ namespace {
 constexpr int kFirstLevelPosition = 4;
 constexpr int kLastUnlockPosition = 11;
 constexpr int kNextVideoBonus = 5000;  // cash for Next after a watched video
-constexpr float kLeaveDelay = 3.0f;    // s of game time with the loading panel up
 
 const std::map<std::string, int, std::less<>>& reward_table() {
   static const std::map<std::string, int, std::less<>> table = {
@@ -91,10 +89,7 @@ void Game_Manager::onNextClick() {
   engine::Time::set_time_scale(1.0f);
   isLevelShow = true;
   write_unlock_key();
-  set_shown(loading_panel, true);
-  invoke("start_loading", kLeaveDelay, [this] { start_loading(); });
-  if (PlaySound* p = PlaySound::instance.get()) p->PlayButtonSound();
-  engine::log::info("banner 返回菜单");
+  leave_for_menu();
 }
 
 void Game_Manager::onNextClicks() {

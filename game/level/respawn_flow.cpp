@@ -125,14 +125,15 @@ void Game_Manager::watch_videoTo_Reposition() {
 
 void Game_Manager::watch_video_revive() {
   watch_videoTo_Revice();
-  engine::Handle<Game_Manager> self(this);
-  Constant::instance().openVideo([self] {
-    if (Game_Manager* gm = self.get()) gm->grant_Reward_InGamePlay();
-  });
+  open_in_level_video();
 }
 
 void Game_Manager::watch_video_reposition() {
   watch_videoTo_Reposition();
+  open_in_level_video();
+}
+
+void Game_Manager::open_in_level_video() {
   engine::Handle<Game_Manager> self(this);
   Constant::instance().openVideo([self] {
     if (Game_Manager* gm = self.get()) gm->grant_Reward_InGamePlay();

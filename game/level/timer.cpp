@@ -87,8 +87,7 @@ void Timer::AddTime() {
 
 void Game_Manager::reset_time() {
   if (!isTimeBased) return;
-  Timer* t = timer ? timer.get() : Timer::timer_instance.get();
-  if (t) {
+  if (Timer* t = level_timer()) {
     t->minutes = start_min;
     t->seconds = start_Sec;
   }
