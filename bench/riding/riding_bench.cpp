@@ -85,6 +85,15 @@ struct Course {
     bike->transform().set_position_and_rotation(p, engine::kIdentity);
     bike->myRigidbody->set_velocity(engine::Vec3{0.0f});
   }
+  // The steady ride the benchmarks measure: full throttle round a wide circle on the pad.
+  void start_circling() {
+    back_to_the_circle();
+    engine::Input::set_axis_override("Vertical", 1.0f);
+    engine::Input::set_axis_override("Horizontal", 0.4f);
+    runtime->run_frames(300);  // 5 s: effects made, gears settled
+  }
+  // Every 15 s the bike goes back to the start of the circle, so it never leaves the course.
+  void back_to_the_circle() { place({-45.0f, 0.9f, 40.0f}); }
   // One physics step as the runtime runs it, with the clock advanced by the step.
   void physics_step() {
     engine::detail::Clock& c = engine::detail::clock();
@@ -104,20 +113,16 @@ void BM_BikePhysicsStep(benchmark::State& state) {
     state.SkipWithError("the test course has no bike");
     return;
   }
-  course.place({-45.0f, 0.9f, 40.0f});
-  engine::Input::set_axis_override("Vertical", 1.0f);
-  engine::Input::set_axis_override("Horizontal", 0.4f);
-  course.runtime->run_frames(300);  // 5 s: effects made, gears settled
+  course.start_circling();
   long steps = 0;
   allocations = 0;
   counting = true;
   for (auto _ : state) {
     course.physics_step();
-    // Every 15 s back to the start of the circle, so the bike never leaves the course.
     if (++steps % 750 == 0) {
       state.PauseTiming();
       counting = false;
-      course.place({-45.0f, 0.9f, 40.0f});
+      course.back_to_the_circle();
       course.runtime->run_frames(60);
       counting = true;
       state.ResumeTiming();
@@ -257,7 +262,7 @@ void BM_PlainBulletSameBodies(benchmark::State& state) {
     state.SkipWithError("the test course has no bike");
     return;
   }
-  course.place({-45.0f, 0.9f, 40.0f});
+  course.back_to_the_circle();
   course.runtime->run_frames(1);
   PlainBullet plain(*course.bike);
   for (int i = 0; i < 250; ++i) plain.step();
@@ -283,16 +288,13 @@ void BM_EnginePhysicsStepOnly(benchmark::State& state) {
     state.SkipWithError("the test course has no bike");
     return;
   }
-  course.place({-45.0f, 0.9f, 40.0f});
-  engine::Input::set_axis_override("Vertical", 1.0f);
-  engine::Input::set_axis_override("Horizontal", 0.4f);
-  course.runtime->run_frames(300);
+  course.start_circling();
   long steps = 0;
   for (auto _ : state) {
     engine::PhysicsWorld::get().fixed_step(engine::detail::clock().fixed_delta_time);
     if (++steps % 750 == 0) {
       state.PauseTiming();
-      course.place({-45.0f, 0.9f, 40.0f});
+      course.back_to_the_circle();
       course.runtime->run_frames(60);
       state.ResumeTiming();
     }
@@ -308,10 +310,7 @@ void BM_SteadyRideFrame(benchmark::State& state) {
     state.SkipWithError("the test course has no bike");
     return;
   }
-  course.place({-45.0f, 0.9f, 40.0f});
-  engine::Input::set_axis_override("Vertical", 1.0f);
-  engine::Input::set_axis_override("Horizontal", 0.4f);
-  course.runtime->run_frames(300);
+  course.start_circling();
   long frames = 0;
   allocations = 0;
   counting = true;
@@ -320,7 +319,7 @@ void BM_SteadyRideFrame(benchmark::State& state) {
     if (++frames % 750 == 0) {
       state.PauseTiming();
       counting = false;
-      course.place({-45.0f, 0.9f, 40.0f});
+      course.back_to_the_circle();
       course.runtime->run_frames(60);
       counting = true;
       state.ResumeTiming();
