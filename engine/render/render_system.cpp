@@ -18,6 +18,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/detail/gl_renderer.h"
 #include "engine/render/detail/gpu_context.h"
+#include "engine/render/detail/gui_layer.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -59,6 +60,7 @@ struct RenderSystem::Impl {
   Window* window = nullptr;
   int close_listener = 0;
   std::unique_ptr<detail::GlRenderer> gl;
+  detail::GuiLayer gui_layer;
   bool gl_failed = false;
   bool batching = true;
   int headless_width = 1280;
@@ -140,6 +142,7 @@ void RenderSystem::detach_window() {
   if (!window) return;
   window->make_current();
   release_gui();
+  impl_->gui_layer.release();
   if (impl_->gl) impl_->gl->shutdown();
   impl_->gl.reset();
   detail::end_render_context();
@@ -287,11 +290,7 @@ void RenderSystem::render() {
   detail::FrameInput in;
   in.surface_width = m.window->drawable_width();
   in.surface_height = m.window->drawable_height();
-  static QualityLevel hack;
-  hack = quality_level_settings(quality_level());
-  if (getenv("SB_SCALE")) hack.resolution_scale = float(atof(getenv("SB_SCALE")));
-  if (getenv("SB_SHADOW")) hack.shadow_map_size = atoi(getenv("SB_SHADOW"));
-  in.quality = &hack;
+  in.quality = &quality_level_settings(quality_level());
   in.cameras = &m.frame_cameras;
   in.renderers = &m.renderers;
   in.lights = &m.lights;
@@ -345,6 +344,7 @@ bool RenderSystem::upload_gui_fonts() {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glBindTexture(GL_TEXTURE_2D, GLuint(last));
   io.Fonts->SetTexID(ImTextureID(intptr_t(impl_->gui_font_texture)));
+  detail::count_picture_upload();  // the glyphs kept on screen are redrawn from the new atlas
   impl_->gui_font_context = ImGui::GetCurrentContext();
   // The RGBA copy made when the backend started is not needed again: a later
   // upload reads the one-channel pixels, which the atlas keeps.
@@ -387,7 +387,12 @@ void RenderSystem::present() {
 
   if (ImGui::GetCurrentContext()) {
     ImDrawData* data = ImGui::GetDrawData();
-    if (data && data->Valid && prepare_gui()) ImGui_ImplOpenGL3_RenderDrawData(data);
+    if (data && data->Valid && prepare_gui() && m.gui_layer.draw(*data, w, h)) {
+      const detail::GuiLayerStats& g = m.gui_layer.stats();
+      m.stats.gui_triangles = g.triangles;
+      m.stats.gui_redrawn_pixels = g.redrawn_pixels;
+      m.stats.gui_composited_pixels = g.composited_pixels;
+    }
   }
 
   if (!m.captures.empty()) {

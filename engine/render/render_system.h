@@ -38,6 +38,11 @@ struct RenderStats {
   int batched_renderers = 0;  // renderers combined into them
   int particles_drawn = 0;
   int cameras = 0;
+  // The interface over the world: kept from frame to frame and drawn again
+  // only where it changed.
+  int gui_triangles = 0;
+  int gui_redrawn_pixels = 0;     // of the part drawn again (0: all as it was)
+  int gui_composited_pixels = 0;  // laid over the world
 };
 
 class RenderSystem final : public System {

@@ -48,6 +48,10 @@ struct BatchPiece {
   int first = 0, count = 0;                // indices of the full-detail triangles
   int coarse_first = 0, coarse_count = 0;  // of the coarse form (the same when none)
   bool has_coarse = false;
+  // A large mesh (terrain) is cut into pieces by area, so that what lies off
+  // screen or outside the shadow's reach is skipped; its later pieces are
+  // marked so that it still counts as one renderer.
+  bool continues = false;
 };
 
 struct Batch {
