@@ -26,6 +26,8 @@ void GlRenderer::shadow_pass(const Camera& camera, const FrameInput& in, RenderS
     draw_batch(b, nullptr, stats);
     stats.shadow_draw_calls += stats.draw_calls - before;
   }
+  draw_groups(nullptr, in, stats);
+  glUniformMatrix4fv(u_model, 1, GL_FALSE, glm::value_ptr(identity));
   for (const DrawItem& item : items_) {
     if (item.transparent || !item.renderer->cast_shadows) continue;
     if (!shadow_map_.caster_in_view(item.center, item.radius)) continue;

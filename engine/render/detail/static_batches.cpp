@@ -248,8 +248,8 @@ void StaticBatches::build(const std::vector<BatchSource>& sources) {
                  s.cast_shadows,
                  s.receive_shadows,
                  glossy,
-                 int(std::floor(piece.center.x / kCellSize)),
-                 int(std::floor(piece.center.z / kCellSize))};
+                 by_area_ ? int(std::floor(piece.center.x / kCellSize)) : 0,
+                 by_area_ ? int(std::floor(piece.center.z / kCellSize)) : 0};
     Group& g = groups[key];
     if (g.vertices.size() + g.coarse_vertices.size() + mesh.vertices.size() +
             coarse.vertices.size() >
@@ -270,7 +270,7 @@ void StaticBatches::build(const std::vector<BatchSource>& sources) {
       piece.coarse_first = piece.first;
       piece.coarse_count = piece.count;
     }
-    if (!piece.has_coarse && size_t(piece.count / 3) > kSplitTriangles)
+    if (by_area_ && !piece.has_coarse && size_t(piece.count / 3) > kSplitTriangles)
       split_piece(piece, g.vertices, g.indices, g.pieces);
     else
       g.pieces.push_back(piece);

@@ -70,7 +70,12 @@ void world_sphere(const glm::mat4& model, const Mesh& mesh, Vec3& center, float&
 
 class StaticBatches {
  public:
+  // By area: batches are split by a coarse grid over the world, so that
+  // culling drops far parts of a course. A moving group is drawn whole.
+  explicit StaticBatches(bool by_area = true) : by_area_(by_area) {}
   ~StaticBatches();
+  StaticBatches(const StaticBatches&) = delete;
+  StaticBatches& operator=(const StaticBatches&) = delete;
   // Rebuilds the batches when `sources` differ from what was batched; true if
   // it rebuilt. Needs the render context current.
   bool update(const std::vector<BatchSource>& sources);
@@ -86,6 +91,7 @@ class StaticBatches {
   std::vector<BatchSource> built_from_;
   std::vector<Batch> batches_;
   bool valid_ = false;
+  bool by_area_ = true;
 };
 
 }  // namespace engine::detail

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/render/mesh_group.h"
 #include "engine/render/quality.h"
 #include "engine/render/texture.h"
 #include "tests/engine/render/render_fixture.h"
@@ -177,6 +178,72 @@ TEST_F(WindowedRenderTest, LargeStaticMeshDrawsOnlyTheAreaInView) {
   for (size_t i = 0; i < whole.rgba.size(); ++i)
     if (std::abs(int(whole.rgba[i]) - int(culled.rgba[i])) > 3) ++differing;
   EXPECT_LE(differing, int(whole.rgba.size() / 1000));
+}
+
+// A moving thing of many parts (a bike) drawn as a few merged meshes: the
+// picture is the one its parts drawn one by one give, as it turns, as a part
+// steers against it and as a part changes colour.
+TEST_F(WindowedRenderTest, MeshGroupDrawsItsPartsInFewerCallsAsTheyMove) {
+  add_camera({0.0f, 1.5f, -6.0f}, {10.0f, 0.0f, 0.0f});
+  add_sun({50.0f, 30.0f, 0.0f}, true);
+  add_mesh("plane", {0.0f, -1.0f, 0.0f}, Color{0.5f, 0.6f, 0.4f, 1.0f}, Vec3(4.0f));
+  auto* body = engine::GameObject::create("Body");
+  auto* body_group = body->add_component<engine::MeshGroup>();
+  auto part = [&](engine::GameObject* parent, const char* mesh, Vec3 at, Color c) {
+    engine::MeshRenderer* r = add_mesh(mesh, at, c, Vec3(0.4f));
+    r->transform().set_parent(&parent->transform(), false);
+    r->transform().set_local_position(at);
+    return r;
+  };
+  for (int i = 0; i < 6; ++i)
+    part(body, i % 2 ? "box" : "cylinder", {float(i) * 0.5f - 1.25f, 0.5f, 0.0f},
+         Color{0.2f + 0.13f * float(i), 0.3f, 0.8f - 0.1f * float(i), 1.0f});
+  engine::MeshRenderer* recoloured = part(body, "sphere", {0.0f, 1.2f, 0.0f}, kRed);
+  auto* steer = engine::GameObject::create("Steer");
+  steer->transform().set_parent(&body->transform(), false);
+  engine::MeshRenderer* bar = part(steer, "box", {0.0f, 0.0f, 0.6f}, kGreen);
+  bar->transform().set_local_scale({1.6f, 0.15f, 0.15f});
+  auto* wheel = engine::GameObject::create("Wheel");
+  wheel->transform().set_parent(&body->transform(), false);
+  wheel->transform().set_local_position({0.0f, -0.4f, 0.0f});
+  auto* wheel_group = wheel->add_component<engine::MeshGroup>();
+  for (int i = 0; i < 3; ++i)
+    part(wheel, "box", {0.0f, 0.0f, 0.0f}, Color{0.9f, 0.9f, 0.2f * float(i), 1.0f})
+        ->transform()
+        .set_local_euler_angles({60.0f * float(i), 0.0f, 0.0f});
+  render().set_quality_level(2);
+
+  // Each pose drawn with the groups, then with them off: the same picture.
+  auto compare = [&](const char* pose) -> engine::Image {
+    SCOPED_TRACE(pose);
+    const engine::Image grouped = frame();
+    const int grouped_calls = render().stats().draw_calls;
+    body_group->set_enabled(false);
+    wheel_group->set_enabled(false);
+    const engine::Image alone = frame();
+    const int alone_calls = render().stats().draw_calls;
+    body_group->set_enabled(true);
+    wheel_group->set_enabled(true);
+    EXPECT_LT(grouped_calls, alone_calls);
+    EXPECT_EQ(grouped.rgba.size(), alone.rgba.size());
+    if (grouped.rgba.size() != alone.rgba.size()) return grouped;
+    int differing = 0;
+    for (size_t i = 0; i < grouped.rgba.size(); ++i)
+      if (std::abs(int(grouped.rgba[i]) - int(alone.rgba[i])) > 3) ++differing;
+    EXPECT_LE(differing, int(grouped.rgba.size() / 1000));
+    return grouped;
+  };
+  const engine::Image at_rest = compare("at rest");
+  body->transform().set_euler_angles({0.0f, 30.0f, 10.0f});
+  wheel->transform().set_local_euler_angles({70.0f, 0.0f, 0.0f});
+  const engine::Image turned = compare("turned, the wheel spun");
+  EXPECT_NE(turned.rgba, at_rest.rgba);
+  steer->transform().set_local_euler_angles({0.0f, 25.0f, 0.0f});
+  compare("steered");
+  steer->transform().set_local_euler_angles({0.0f, -20.0f, 0.0f});
+  compare("steered back");
+  recoloured->color = kGreen;
+  compare("recoloured");
 }
 
 // A red box ahead of the camera, and what the interface does each frame: its
