@@ -25,6 +25,20 @@ int sdl_pad_button(int b) {
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return int(GamepadButton::dpad_down);
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return int(GamepadButton::dpad_left);
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return int(GamepadButton::dpad_right);
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return int(GamepadButton::left_stick);
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return int(GamepadButton::right_stick);
+    default: return -1;
+  }
+}
+
+int sdl_pad_axis(int a) {
+  switch (a) {
+    case SDL_CONTROLLER_AXIS_LEFTX: return int(GamepadAxis::left_x);
+    case SDL_CONTROLLER_AXIS_LEFTY: return int(GamepadAxis::left_y);
+    case SDL_CONTROLLER_AXIS_RIGHTX: return int(GamepadAxis::right_x);
+    case SDL_CONTROLLER_AXIS_RIGHTY: return int(GamepadAxis::right_y);
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return int(GamepadAxis::left_trigger);
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return int(GamepadAxis::right_trigger);
     default: return -1;
   }
 }
@@ -151,6 +165,21 @@ void Input::on_sdl_event(const SDL_Event& e) {
     case SDL_CONTROLLERDEVICEREMOVED:
       for (auto it = controllers_.begin(); it != controllers_.end(); ++it) {
         if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+          log::info(std::string("Gamepad disconnected: ") +
+                    (SDL_GameControllerName(*it) ? SDL_GameControllerName(*it) : "unnamed"));
+          // A pad pulled out mid-press must not leave the bike on full throttle.
+          for (int b = 0; b < int(GamepadButton::count); ++b) {
+            Queued q;
+            q.kind = Queued::Kind::pad_button;
+            q.code = b;
+            enqueue(std::move(q));
+          }
+          for (int a = 0; a < int(GamepadAxis::count); ++a) {
+            Queued q;
+            q.kind = Queued::Kind::pad_axis;
+            q.code = a;
+            enqueue(std::move(q));
+          }
           SDL_GameControllerClose(*it);
           controllers_.erase(it);
           break;
@@ -158,14 +187,15 @@ void Input::on_sdl_event(const SDL_Event& e) {
       }
       break;
     case SDL_CONTROLLERAXISMOTION: {
-      if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY)
-        break;
-      const float v = clamp(float(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+      const int axis = sdl_pad_axis(e.caxis.axis);
+      if (axis < 0) break;
+      float v = clamp(float(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+      // SDL's stick y grows downwards; ours grows up.
+      if (axis == int(GamepadAxis::left_y) || axis == int(GamepadAxis::right_y)) v = -v;
       Queued q;
-      q.kind = Queued::Kind::stick;
-      q.code = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1;
-      q.v = Vec2(v, -v);  // one component is used; SDL's y grows downwards
-      q.down = true;      // marks a single-axis update
+      q.kind = Queued::Kind::pad_axis;
+      q.code = axis;
+      q.v.x = v;
       enqueue(std::move(q));
       break;
     }

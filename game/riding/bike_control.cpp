@@ -171,7 +171,7 @@ void BikeControl::read_controls() {
       engine::move_towards(steer, engine::Input::get_axis("Horizontal"), bike::kKeyboardSteerRate);
   accel = engine::Input::get_axis("Vertical");
   brake = engine::Input::get_button("Jump");
-  shift = engine::Input::get_key("left shift") || engine::Input::get_key("right shift");
+  shift = engine::Input::get_button("boost");  // the shift keys unless the player rebound it
 }
 
 void BikeControl::update_brake_lights() {
