@@ -275,6 +275,21 @@ float Input::get_axis(std::string_view name) {
   return in ? in->axis_value(name, false) : 0.0f;
 }
 
+float Input::get_gamepad_axis(GamepadAxis axis) {
+  const Input* in = find();
+  return in && axis < GamepadAxis::count ? in->pad_axis_[int(axis)] : 0.0f;
+}
+
+bool Input::get_gamepad_button(GamepadButton button) {
+  const Input* in = find();
+  return in && button < GamepadButton::count && in->pad_held_[int(button)];
+}
+
+bool Input::get_gamepad_button_down(GamepadButton button) {
+  const Input* in = find();
+  return in && button < GamepadButton::count && in->pad_down_[int(button)];
+}
+
 float Input::get_axis_raw(std::string_view name) {
   const Input* in = find();
   return in ? in->axis_value(name, true) : 0.0f;

@@ -107,6 +107,10 @@ class Input final : public System {
   static bool any_key_down();
   static float get_axis(std::string_view name);
   static float get_axis_raw(std::string_view name);  // -1, 0 or 1 for keys; no ramp
+  // The gamepad itself, whatever the bindings (menus read the d-pad and stick this way).
+  static float get_gamepad_axis(GamepadAxis axis);
+  static bool get_gamepad_button(GamepadButton button);
+  static bool get_gamepad_button_down(GamepadButton button);
   static bool get_button(std::string_view name);
   static bool get_button_down(std::string_view name);
   static bool get_button_up(std::string_view name);
