@@ -121,7 +121,9 @@ loading = dim("Loading", [
     label("Tip", "loading_tip", 24, (0, -90), (900, 50), SOFT),
 ], extra=[{"type": "Load_level", "loading_slider": C + "Loading/Bar"}], color=[0.04, 0.05, 0.09, 1])
 
-ui = canvas("Canvas", [top] + browse + [bottom, not_enough, rewarded, loading])
+# Keys and the pad move a focus over the buttons; the garage itself answers Escape and B.
+ui = canvas("Canvas", [top] + browse + [bottom, not_enough, rewarded, loading],
+            extra=[{"type": "FocusNavigator"}])
 
 manager = obj(S, [dict({"type": "Store_Manager",
     "all_vehicles": ["Bikes/Bike%d" % i for i in range(10)],
