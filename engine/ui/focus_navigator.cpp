@@ -75,6 +75,12 @@ bool FocusNavigator::reachable(const Button& b) const {
          is_within(hit(vr->screen_rect().center()), view->game_object());
 }
 
+Button* FocusNavigator::first_of(const std::vector<Button*>& all) const {
+  for (const Handle<Button>& h : first_buttons)
+    if (Button* b = h.get(); b && std::find(all.begin(), all.end(), b) != all.end()) return b;
+  return all.front();
+}
+
 std::vector<Button*> FocusNavigator::candidates() const {
   std::vector<GameObject*> roots;
   for (const Handle<GameObject>& p : panels)
@@ -176,7 +182,7 @@ void FocusNavigator::update() {
       // The player is still on the keys: the ring waits for the next panel if none is up.
       const std::vector<Button*> all = candidates();
       focus_.reset();
-      if (!all.empty()) focus(all.front());
+      if (!all.empty()) focus(first_of(all));
     }
     return;
   }
@@ -194,7 +200,7 @@ void FocusNavigator::update() {
       }
   }
   if (!current_ok || !shown_) {
-    if (d != none || submit) focus(current_ok ? current : all.front());
+    if (d != none || submit) focus(current_ok ? current : first_of(all));
     return;
   }
   if (submit) {

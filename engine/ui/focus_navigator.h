@@ -3,7 +3,9 @@
 // drawn as a ring around the focused one.
 //
 // - The arrow keys, the d-pad and the left stick move the focus to the nearest button that way
-//   (held, they repeat); the first such press shows the focus on the first button.
+//   (held, they repeat); the first such press shows the focus on the panel's first button (the
+//   first of `first_buttons` on show, else the first in hierarchy order), and while the player
+//   stays on the keys the focus follows to each new panel that opens.
 // - "Submit" (Return, pad A) clicks the focused button; "Cancel" (Escape, pad B) clicks the
 //   first of `back_buttons` that can be clicked now (the panel's Back or Close).
 // - A button takes focus when a click at its centre would reach it, so a dialogue's dimmed
@@ -29,6 +31,9 @@ class FocusNavigator final : public Behaviour {
  public:
   std::vector<Handle<GameObject>> panels;
   std::vector<Handle<Button>> back_buttons;
+  // Where the focus lands when it comes to a panel: the first of these that can be clicked,
+  // else the panel's first button in hierarchy order.
+  std::vector<Handle<Button>> first_buttons;
   Color focus_color{1.0f, 0.86f, 0.25f, 1.0f};
   float focus_width = 4.0f;  // ring thickness in pixels at 720 lines (scaled with the screen)
 
@@ -36,6 +41,7 @@ class FocusNavigator final : public Behaviour {
   void fields(F& f) {
     f("panels", panels);
     f("back_buttons", back_buttons);
+    f("first_buttons", first_buttons);
     f("focus_color", focus_color);
     f("focus_width", focus_width);
   }
@@ -58,6 +64,7 @@ class FocusNavigator final : public Behaviour {
   enum Direction { none = -1, up, down, left, right };
   std::vector<Button*> candidates() const;
   bool reachable(const Button& b) const;
+  Button* first_of(const std::vector<Button*>& all) const;
   Direction direction_pressed();
   void move(Direction d, const std::vector<Button*>& all);
   void scroll_into_view(Button& b) const;

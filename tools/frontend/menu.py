@@ -209,8 +209,9 @@ def levels():
 # Keys and the pad move a focus over whatever panel is up; Escape or B takes its way back.
 BACK = [L + "/Back", C + "Controls/Panel/Close", C + "Graphics/Panel/Close", C + "SettingBar/Panel/Close",
         C + "QuitDialogue/Panel/No", C + "Menu/Column/QuitButton"]
+FIRST = [L + "/View/Content/Level1", C + "QuitDialogue/Panel/No"]
 ui = canvas("Canvas", [menu_panel(), levels(), settings(), graphics(), controls(), quit_dialog()],
-            extra=[{"type": "FocusNavigator", "back_buttons": BACK}])
+            extra=[{"type": "FocusNavigator", "back_buttons": BACK, "first_buttons": FIRST}])
 manager = obj(M, [{"type": "Menu_Manager", "menu": C + "Menu", "quitDialogue": C + "QuitDialogue",
                    "levelsDialogue": L, "settingDialogue": C + "Graphics", "settingBar": C + "SettingBar",
                    "soundOn": C + "SettingBar/Panel/Sound/SoundOn", "soundOff": C + "SettingBar/Panel/Sound/SoundOff",
