@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
+#include "engine/ui/dropdown.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui_system.h"
 
@@ -24,7 +25,7 @@ constexpr float kSidewaysWeight = 2.0f;
 // Canvas units left between a button scrolled into view and the edge of its view.
 constexpr float kScrollMargin = 20.0f;
 
-Vec2 centre(const Button& b) {
+Vec2 centre(const Selectable& b) {
   const UiRect* r = b.get_component<UiRect>();
   return r ? r->screen_rect().center() : Vec2(0.0f);
 }
@@ -43,12 +44,12 @@ bool is_within(const GameObject* o, const GameObject& root) {
 
 }  // namespace
 
-Button* FocusNavigator::focused() const { return shown_ ? focus_.get() : nullptr; }
+Selectable* FocusNavigator::focused() const { return shown_ ? focus_.get() : nullptr; }
 
-void FocusNavigator::focus(Button* button) {
-  focus_ = button;
-  shown_ = button != nullptr;
-  if (button) scroll_into_view(*button);
+void FocusNavigator::focus(Selectable* target) {
+  focus_ = target;
+  shown_ = target != nullptr;
+  if (target) scroll_into_view(*target);
 }
 
 void FocusNavigator::on_disable() {
@@ -57,7 +58,7 @@ void FocusNavigator::on_disable() {
   held_ = none;
 }
 
-bool FocusNavigator::reachable(const Button& b) const {
+bool FocusNavigator::reachable(const Selectable& b) const {
   UiSystem* ui = UiSystem::find();
   const UiRect* r = b.get_component<UiRect>();
   if (!ui || !r || r->screen_rect().empty()) return false;
@@ -75,21 +76,25 @@ bool FocusNavigator::reachable(const Button& b) const {
          is_within(hit(vr->screen_rect().center()), view->game_object());
 }
 
-Button* FocusNavigator::first_of(const std::vector<Button*>& all) const {
+Selectable* FocusNavigator::first_of(const std::vector<Selectable*>& all) const {
   for (const Handle<Button>& h : first_buttons)
-    if (Button* b = h.get(); b && std::find(all.begin(), all.end(), b) != all.end()) return b;
+    if (Button* b = h.get();
+        b && std::find(all.begin(), all.end(), static_cast<Selectable*>(b)) != all.end())
+      return b;
   return all.front();
 }
 
-std::vector<Button*> FocusNavigator::candidates() const {
+std::vector<Selectable*> FocusNavigator::candidates() const {
   std::vector<GameObject*> roots;
   for (const Handle<GameObject>& p : panels)
     if (GameObject* o = p.get(); o && o->active_in_hierarchy()) roots.push_back(o);
   if (panels.empty()) roots.push_back(&game_object());
-  std::vector<Button*> out;
+  std::vector<Selectable*> out;
   for (GameObject* root : roots)
-    for (Button* b : root->get_components_in_children<Button>())
-      if (b->is_interactable() && reachable(*b)) out.push_back(b);
+    for (Selectable* s : root->get_components_in_children<Selectable>())
+      if ((component_cast<Button>(s) || component_cast<Dropdown>(s)) && s->is_interactable() &&
+          reachable(*s))
+        out.push_back(s);
   return out;
 }
 
@@ -126,13 +131,17 @@ FocusNavigator::Direction FocusNavigator::direction_pressed() {
   return held_;
 }
 
-void FocusNavigator::move(Direction d, const std::vector<Button*>& all) {
-  Button* from = focus_.get();
+void FocusNavigator::move(Direction d, const std::vector<Selectable*>& all) {
+  Selectable* from = focus_.get();
   if (!from) return;
+  if (auto* list = component_cast<Dropdown>(from); list && (d == left || d == right)) {
+    list->set_value(list->value() + (d == left ? -1 : 1));
+    return;
+  }
   const Vec2 c = centre(*from);
-  Button* best = nullptr;
+  Selectable* best = nullptr;
   float best_score = 0.0f;
-  for (Button* b : all) {
+  for (Selectable* b : all) {
     if (b == from) continue;
     const Vec2 v = centre(*b) - c;  // y grows downwards
     const float ahead = d == up ? -v.y : d == down ? v.y : d == left ? -v.x : v.x;
@@ -147,7 +156,7 @@ void FocusNavigator::move(Direction d, const std::vector<Button*>& all) {
   if (best) focus(best);
 }
 
-void FocusNavigator::scroll_into_view(Button& b) const {
+void FocusNavigator::scroll_into_view(Selectable& b) const {
   ScrollRect* view = b.game_object().get_component_in_parent<ScrollRect>();
   const UiRect* r = b.get_component<UiRect>();
   if (!view || !r || r->size().x <= 0.0f) return;
@@ -174,27 +183,28 @@ void FocusNavigator::update() {
   const Direction d = direction_pressed();
   const bool submit = Input::get_button_down("Submit");
   const bool cancel = Input::get_button_down("Cancel");
-  Button* current = focus_.get();
+  Selectable* current = focus_.get();
   const bool current_ok = current && current->is_interactable() && reachable(*current);
   if (d == none && !submit && !cancel) {
     if (!current_ok && shown_) {
       // The panel changed under the focus: follow to the new one's first button.
       // The player is still on the keys: the ring waits for the next panel if none is up.
-      const std::vector<Button*> all = candidates();
+      const std::vector<Selectable*> all = candidates();
       focus_.reset();
       if (!all.empty()) focus(first_of(all));
     }
     return;
   }
 
-  const std::vector<Button*> all = candidates();
+  const std::vector<Selectable*> all = candidates();
   if (all.empty()) {  // nothing on show: the keys belong to the game
     held_ = none;
     return;
   }
   if (cancel) {
     for (const Handle<Button>& h : back_buttons)
-      if (Button* b = h.get(); b && std::find(all.begin(), all.end(), b) != all.end()) {
+      if (Button* b = h.get();
+          b && std::find(all.begin(), all.end(), static_cast<Selectable*>(b)) != all.end()) {
         b->click({});
         return;
       }
@@ -204,14 +214,19 @@ void FocusNavigator::update() {
     return;
   }
   if (submit) {
-    current->click({});
+    if (auto* list = component_cast<Dropdown>(current)) {
+      const int n = int(list->options.size());
+      if (n > 0) list->set_value((list->value() + 1) % n);
+    } else {
+      current->click({});
+    }
     return;
   }
   move(d, all);
 }
 
 void FocusNavigator::on_gui() {
-  Button* b = focused();
+  Selectable* b = focused();
   UiSystem* ui = UiSystem::find();
   if (!b || !ui || !b->is_active_and_enabled()) return;
   const UiRect* r = b->get_component<UiRect>();

@@ -8,6 +8,8 @@
 //   stays on the keys the focus follows to each new panel that opens.
 // - "Submit" (Return, pad A) clicks the focused button; "Cancel" (Escape, pad B) clicks the
 //   first of `back_buttons` that can be clicked now (the panel's Back or Close).
+// - A drop-down takes the focus too: left and right choose the previous and next entry, Submit
+//   the next one (round to the first), without opening its list.
 // - A button takes focus when a click at its centre would reach it, so a dialogue's dimmed
 //   backdrop hides the buttons beneath it; a button of a scroll view scrolled out of sight
 //   counts while its view can be reached, and the view scrolls to show it when it is focused.
@@ -26,6 +28,8 @@
 namespace engine::ui {
 
 class Button;
+class Dropdown;
+class Selectable;
 
 class FocusNavigator final : public Behaviour {
  public:
@@ -46,10 +50,10 @@ class FocusNavigator final : public Behaviour {
     f("focus_width", focus_width);
   }
 
-  // The focused button, or null (also while the focus is hidden).
-  Button* focused() const;
-  // Puts the focus on a button (shown), as if the player had moved there.
-  void focus(Button* button);
+  // The focused button or drop-down, or null (also while the focus is hidden).
+  Selectable* focused() const;
+  // Puts the focus on a button or drop-down (shown), as if the player had moved there.
+  void focus(Selectable* target);
 
   // Seconds of real time before a held direction repeats, and between repeats.
   static constexpr float kRepeatDelay = 0.4f;
@@ -62,14 +66,14 @@ class FocusNavigator final : public Behaviour {
 
  private:
   enum Direction { none = -1, up, down, left, right };
-  std::vector<Button*> candidates() const;
-  bool reachable(const Button& b) const;
-  Button* first_of(const std::vector<Button*>& all) const;
+  std::vector<Selectable*> candidates() const;
+  bool reachable(const Selectable& s) const;
+  Selectable* first_of(const std::vector<Selectable*>& all) const;
   Direction direction_pressed();
-  void move(Direction d, const std::vector<Button*>& all);
-  void scroll_into_view(Button& b) const;
+  void move(Direction d, const std::vector<Selectable*>& all);
+  void scroll_into_view(Selectable& s) const;
 
-  Handle<Button> focus_;
+  Handle<Selectable> focus_;
   bool shown_ = false;  // the player is on the keys or the pad (the ring shows)
   Direction held_ = none;
   float held_for_ = 0.0f, next_repeat_ = 0.0f;

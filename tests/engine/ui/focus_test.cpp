@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ui/button.h"
+#include "engine/ui/dropdown.h"
 #include "engine/ui/focus_navigator.h"
 #include "engine/ui/image.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -33,7 +34,7 @@ class FocusTest : public ui_test::UiTest {
     step();
   }
   std::string focused() const {
-    Button* b = nav->focused();
+    ui::Selectable* b = nav->focused();
     return b ? b->game_object().name() : "";
   }
 
@@ -109,6 +110,26 @@ TEST_F(FocusTest, HeldDirectionsRepeatOnlyWhenTheHoldBeganOnAPanel) {
   EXPECT_EQ(focused(), "B1");
   step(int(FocusNavigator::kRepeatDelay * 60.0f) + 1);
   EXPECT_EQ(focused(), "B2") << "held past the delay, it repeats";
+}
+
+TEST_F(FocusTest, ADropDownTakesItsEntriesFromLeftRightAndSubmit) {
+  GameObject* c = canvas();
+  nav = c->add_component<FocusNavigator>();
+  GameObject* o = rect("Quality", c, {400, 400}, {200, 50});
+  auto* list = o->add_component<ui::Dropdown>();
+  list->options = {"0", "1", "2"};
+  std::vector<int> changes;
+  list->on_value_changed.add([&changes](int v) { changes.push_back(v); });
+  button("Close", c, {400, 200});
+  step();
+  const char* keys[] = {"down", "right", "right", "right", "return", "left", "right", "left"};
+  for (const char* k : keys) tap_key(k);
+  EXPECT_EQ(focused(), "Quality");
+  EXPECT_FALSE(list->is_open()) << "the keys choose without opening the list";
+  EXPECT_EQ(changes, (std::vector<int>{1, 2, 0, 1, 0}))
+      << "right stops at the last; return goes round";
+  tap_key("down");
+  EXPECT_EQ(focused(), "Close");
 }
 
 }  // namespace
