@@ -2,6 +2,8 @@
 // into the input queue, in the window's pixel coordinates.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/input/detail/keys.h"
 #include "engine/input/detail/queued.h"
@@ -155,13 +157,20 @@ void Input::on_sdl_event(const SDL_Event& e) {
       if (e.type == SDL_FINGERUP) fingers_.erase(finger);
       break;
     }
-    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEADDED: {
+      // A pad present when the subsystem starts can be announced twice; open it once.
+      const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(e.cdevice.which);
+      const bool open = std::any_of(controllers_.begin(), controllers_.end(), [id](auto* c) {
+        return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id;
+      });
+      if (open) break;
       if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
         controllers_.push_back(c);
         log::info(std::string("Gamepad connected: ") +
                   (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "unnamed"));
       }
       break;
+    }
     case SDL_CONTROLLERDEVICEREMOVED:
       for (auto it = controllers_.begin(); it != controllers_.end(); ++it) {
         if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
