@@ -59,6 +59,9 @@ float stick_half(float v, float sign) {
   return x < kStickDeadZone ? 0.0f : std::min(x, 1.0f);
 }
 
+// Pad controls a … right_stick_click are the gamepad's buttons, in GamepadButton's order.
+static_assert(int(PadControl::right_stick_click) - int(PadControl::a) ==
+              int(GamepadButton::right_stick));
 bool is_pad_button(PadControl c) {
   return c >= PadControl::a && c <= PadControl::right_stick_click;
 }
@@ -134,7 +137,6 @@ const Input::AxisBinding* Input::axis_or_report(std::string_view name) const {
 const Input::ButtonBinding* Input::button_or_report(std::string_view name) const {
   for (const ButtonBinding& b : buttons_)
     if (b.name == name) return &b;
-
   report_once("Input: no button is named '" + std::string(name) + "'");
   return nullptr;
 }
