@@ -763,19 +763,6 @@ void Input::restore_default_bindings() {
 
 std::vector<BindingConflict> Input::binding_conflicts() { return bindings().conflicts(); }
 
-float Input::get_action_value(std::string_view action) {
-  const Input* in = find();
-  if (!in) return 0.0f;
-  const int a = in->action_index(action);
-  if (a < 0) {
-    in->report_once("Input: no action is named '" + std::string(action) + "'");
-    return 0.0f;
-  }
-  for (int k : in->resolved(a).keys)
-    if (k >= 0 && in->key_held_[size_t(k)]) return 1.0f;
-  return in->action_pad_value(a);
-}
-
 // --- listening for a binding ---
 
 void Input::capture_next() {

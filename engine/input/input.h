@@ -169,9 +169,6 @@ class Input final : public System {
   static std::vector<BindingConflict> binding_conflicts();
   // The player's bindings file beside the preference file.
   static std::string bindings_path();
-  // The analogue value of an action, 0 … 1: its keys give 1, a trigger or stick how far it is
-  // pushed (0 for an unknown name).
-  static float get_action_value(std::string_view action);
 
   // --- listening for a new binding ---
   // From the next frame on, the first key or gamepad button pressed (or trigger or stick
