@@ -41,11 +41,16 @@ class BindingsTest : public RuntimeTest {
 TEST_F(BindingsTest, DefaultsAreTheKeysTheGameAlwaysRead) {
   struct Case {
     const char* key;
+    GamepadButton pad;
     const char* action;
   };
-  const Case cases[] = {{"left shift", "boost"}, {"right shift", "boost"},
-                        {"page up", "gear_up"},  {"page down", "gear_down"},
-                        {"escape", "pause"},     {"space", "hand_brake"}};
+  using G = GamepadButton;
+  const Case cases[] = {{"left shift", G::x, "boost"},
+                        {"right shift", G::x, "boost"},
+                        {"page up", G::right_shoulder, "gear_up"},
+                        {"page down", G::left_shoulder, "gear_down"},
+                        {"escape", G::start, "pause"},
+                        {"space", G::a, "hand_brake"}};
   for (const Case& c : cases) {
     Input::press_key(c.key);
     step();
@@ -53,6 +58,11 @@ TEST_F(BindingsTest, DefaultsAreTheKeysTheGameAlwaysRead) {
     Input::release_key(c.key);
     step();
     EXPECT_TRUE(Input::get_button_up(c.action)) << c.key;
+    Input::press_gamepad_button(c.pad);
+    step();
+    EXPECT_TRUE(Input::get_button_down(c.action)) << c.action << " on the pad";
+    Input::release_gamepad_button(c.pad);
+    step();
   }
   EXPECT_TRUE(Input::binding_conflicts().empty());
   EXPECT_FALSE(std::filesystem::exists(controls_file())) << "defaults alone write no file";
