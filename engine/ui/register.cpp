@@ -3,6 +3,7 @@
 #include "engine/core/reflect_impl.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/dial.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_mask.h"
@@ -30,6 +31,7 @@ void register_ui_components() {
   register_component<ui::Scrollbar>("Scrollbar");
   register_component<ui::ScrollRect>("ScrollRect");
   register_component<ui::Dropdown>("Dropdown");
+  register_component<ui::Dial>("Dial");
 }
 
 }  // namespace engine
