@@ -85,10 +85,12 @@ def call(target, method, argument=None):
     return c
 
 def button(name, key, pos, size, color, calls, font=28, anchor=(0.5, 0.5), pivot=(0.5, 0.5),
-           active=True, extra=(), children=(), text=None, text_color=WHITE):
+           active=True, extra=(), children=(), text=None, text_color=WHITE, icon=None):
+    """A styled button; with `icon` it shows that vector icon instead of a word."""
     lab = [fill(), text_comp(font, text_color, text=text or "")]
     if key: lab.append({"type": "LocalizationText", "key": key})
-    comps = [rect(pos, size, anchor, pivot), image(color, **BUTTON_STYLE),
+    look = dict(BUTTON_STYLE, **({"icon": icon, "icon_size": 0.5} if icon else {}))
+    comps = [rect(pos, size, anchor, pivot), image(color, **look),
              {"type": "Button", "pressed_color": PRESSED, "on_click": list(calls)}]
     comps += list(extra)
     return obj(name, comps, [obj("Label", lab)] + list(children), active=active)
