@@ -19,7 +19,7 @@ struct Options {
   std::vector<std::string> dumps;  // object paths whose state goes into the report
   std::string prefs_path;
   std::string assets_dir;
-  std::string screenshot;      // PNG written after the last frame
+  std::string screenshot;  // PNG written after the last frame
   std::optional<int> quality;  // graphics quality 0 … 5 for this run (the saved one is kept)
   int width = 1280, height = 720;
   bool fullscreen = false;
