@@ -341,9 +341,15 @@ def main():
     ap.add_argument("--resume", metavar="FILE:FRAME", default=None,
                     help="start from the events of an earlier ride (a .failed.json) up to FRAME, "
                          "when only the last stretch needs riding again")
+    ap.add_argument("--game", default=None,
+                    help="the game executable to ride (default build/app/stuntbike): a copy, so"
+                         " that pilots can ride while the tree is rebuilt")
     ap.add_argument("--keep-failed", action="store_true",
                     help="write the ride up to each failure to OUT.failed.json, to look at")
     a = ap.parse_args()
+    if a.game:
+        global GAME
+        GAME = os.path.abspath(a.game)
     scene_file = os.path.join(ROOT, "assets", "scenes", a.scene + ".json")
     points = centreline(scene_file)
     jumps = kickers(scene_file)
