@@ -592,6 +592,12 @@ def main():
     fall = f", leaves the road at {a.fall_at:g} s and takes the respawn" if a.fall_at else ""
     ways = [o for o, on in (("aim", a.aim), ("boost", a.boost), ("guard", a.guard),
                             ("dodge", a.dodge), ("retry", a.retry)) if on]
+    ways += [o for o, on in (("avoid-crashes", a.avoid_crashes),
+                             ("steady-in-air", a.steady_in_air)) if on]
+    if a.max_pitch is not None:
+        ways.append(f"max-pitch {a.max_pitch:g}")
+    if a.steer_deg != 12.0:
+        ways.append(f"steer-deg {a.steer_deg:g}")
     if a.beam_speed:
         ways.append(f"beam-speed {a.beam_speed:g}")
     if a.trap_speed:
