@@ -138,6 +138,10 @@ BUTTON_LOOK = {"corner_radius": 14, "shadow_color": [0, 0, 0, 0.35], "shadow_off
 PANEL_LOOK = {"corner_radius": 22, "shadow_color": [0, 0, 0, 0.5], "shadow_offset": [0, 8],
               "shadow_blur": 18, "outline_color": [1, 1, 1, 0.1]}
 
+def _has_look(c):
+    # An image that already says how it is drawn (its own corners, shape or shadow) keeps it.
+    return any(k in c for k in ("corner_radius", "shape", "shadow_color"))
+
 def _styled(o):
     comps = o.get("components", [])
     types = [c.get("type") for c in comps]
@@ -146,7 +150,7 @@ def _styled(o):
     for c in comps:
         colour = c.get("color", [1, 1, 1, 1])
         alpha = colour[3] if len(colour) > 3 else 1
-        if c.get("type") == "Image" and r is not None and not full and alpha >= 0.5 and "corner_radius" not in c:
+        if c.get("type") == "Image" and r is not None and not full and alpha >= 0.5 and not _has_look(c):
             c.update(BUTTON_LOOK if "Button" in types else PANEL_LOOK)
     for child in o.get("children", []):
         _styled(child)
