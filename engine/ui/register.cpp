@@ -3,6 +3,7 @@
 #include "engine/core/reflect_impl.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/dial.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/focus_navigator.h"
 #include "engine/ui/image.h"
@@ -32,6 +33,7 @@ void register_ui_components() {
   register_component<ui::ScrollRect>("ScrollRect");
   register_component<ui::Dropdown>("Dropdown");
   register_component<ui::FocusNavigator>("FocusNavigator");
+  register_component<ui::Dial>("Dial");
 }
 
 }  // namespace engine

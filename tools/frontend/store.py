@@ -79,9 +79,11 @@ top = obj("TopBar", [rect((0, 0), (0, 84), (0, 1), (0.5, 1), anchor_max=(1, 1)),
 
 browse = [
     button("Previous", None, (40, 40), (96, 140), [0.2, 0.48, 0.88, 0.9], [call(S, "previous_button")],
-           anchor=(0, 0.5), pivot=(0, 0.5), font=64, text="<", active=False),
+           anchor=(0, 0.5), pivot=(0, 0.5), font=64, active=False,
+           icon="arrow_left"),
     button("Next", None, (-40, 40), (96, 140), [0.2, 0.48, 0.88, 0.9], [call(S, "next_button")],
-           anchor=(1, 0.5), pivot=(1, 0.5), font=64, text=">"),
+           anchor=(1, 0.5), pivot=(1, 0.5), font=64,
+           icon="arrow_right"),
 ]
 
 bottom = obj("Bottom", [rect((0, 20), (1220, 170), (0.5, 0), (0.5, 0)), image(PANEL)], [
