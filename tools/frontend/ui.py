@@ -130,14 +130,8 @@ def _dump(v, indent):
 def _small(x):
     return not isinstance(x, dict) and (not isinstance(x, list) or all(not isinstance(y, (dict, list)) for y in x))
 
-# The interface style: every solid rectangle that is not a full-screen layer gets rounded
-# corners, a soft drop shadow and a faint outline; buttons a tighter set than panels and badges.
-# Translucent bands and headers stay flat.
-BUTTON_LOOK = {"corner_radius": 14, "shadow_color": [0, 0, 0, 0.35], "shadow_offset": [0, 4],
-               "shadow_blur": 8, "outline_color": [1, 1, 1, 0.16]}
-PANEL_LOOK = {"corner_radius": 22, "shadow_color": [0, 0, 0, 0.5], "shadow_offset": [0, 8],
-              "shadow_blur": 18, "outline_color": [1, 1, 1, 0.1]}
-
+# Every solid rectangle that is not a full-screen layer takes the interface's shapes (a button's
+# or a panel's); translucent bands and full-screen layers stay flat.
 def _has_look(c):
     # An image that already says how it is drawn (its own corners, shape or shadow) keeps it.
     return any(k in c for k in ("corner_radius", "shape", "shadow_color"))
@@ -151,7 +145,7 @@ def _styled(o):
         colour = c.get("color", [1, 1, 1, 1])
         alpha = colour[3] if len(colour) > 3 else 1
         if c.get("type") == "Image" and r is not None and not full and alpha >= 0.5 and not _has_look(c):
-            c.update(BUTTON_LOOK if "Button" in types else PANEL_LOOK)
+            c.update(BUTTON_STYLE if "Button" in types else PANEL_STYLE)
     for child in o.get("children", []):
         _styled(child)
 
