@@ -32,6 +32,9 @@
 #include "game/host/health.h"
 #include "game/language/localization_manager.h"
 #include "game/register.h"
+#include "game/replay/run_file.h"
+#include "game/replay/run_player.h"
+#include "game/replay/run_recorder.h"
 
 namespace app {
 
@@ -49,7 +52,7 @@ std::string start_scene(const Options& o) {
   return list.empty() ? std::string("sample") : list.front();
 }
 
-bool write_report(const Options& o) {
+bool write_report(const Options& o, const nlohmann::json* replay = nullptr) {
   using nlohmann::json;
   json r;
   const engine::Scene& scene = engine::SceneManager::active_scene();
@@ -76,6 +79,7 @@ bool write_report(const Options& o) {
     dumps[path] = std::move(d);
   }
   r["dumps"] = std::move(dumps);
+  if (replay) r["replay"] = *replay;
   std::ofstream out(o.report_file, std::ios::binary);
   // Log lines quote outside data (a damaged file's bytes): the report must hold whatever
   // they are, so bytes that are not UTF-8 come out as U+FFFD.
@@ -101,7 +105,7 @@ void set_up_host(const Options& o) {
 
 // Engine services every run has, made before the first scene so that their
 // order in the frame is fixed: input first, then the rest.
-void make_systems(engine::Runtime& runtime, engine::Window* window) {
+void make_systems(engine::Runtime& runtime, engine::Window* window, bool replaying) {
   runtime.system<engine::PreferenceStore>();
   auto& input = runtime.system<engine::Input>();
   if (window)
@@ -115,6 +119,8 @@ void make_systems(engine::Runtime& runtime, engine::Window* window) {
   if (window) render.attach_window(*window);
   // A headless run goes faster than real time: sound would only stutter.
   if (!window) runtime.system<engine::AudioSystem>().disable_output();
+  // Every level run is recorded, except a replay's own ride.
+  if (!replaying) runtime.system<game::RunRecorder>();
 }
 
 void request_screenshot(const std::string& path) {
@@ -141,6 +147,60 @@ void print_summary(const Options& o) {
                 p.z, e.x, e.y, e.z);
   }
   if (!o.report_file.empty()) std::printf("report: %s\n", o.report_file.c_str());
+}
+
+// A replay in a window: the run plays at the chosen speed; paused (or slower than its frames)
+// the picture is drawn again without the world moving on.
+void watch_replay(game::RunPlayer& player, engine::Runtime& runtime, engine::Window& window) {
+  while (player.has_next_frame() && window.poll_events() && !runtime.quit_requested())
+    runtime.step_frame(player.next_frame_time());
+}
+
+// Rides a recorded run again. Headless it is proven: every checksum of the recording must come
+// out the same. In a window it is watched with the replay's controls.
+int run_replay(const Options& o, engine::Runtime& runtime, engine::Window* window) {
+  game::RunFile run;
+  std::string why;
+  const game::RunLoad loaded = game::load_run(o.replay_file, run, why);
+  if (loaded != game::RunLoad::ok) {
+    const std::string line = "Replay " + (loaded == game::RunLoad::missing
+                                               ? o.replay_file + " cannot be read: " + why
+                                               : "file is damaged: " + why);
+    engine::log::error(line);
+    std::fprintf(stderr, "stuntbike: %s\n", line.c_str());
+    const nlohmann::json verdict = {{"file", o.replay_file}, {"genuine", false}, {"summary", line}};
+    if (!o.report_file.empty()) write_report(o, &verdict);
+    return 1;
+  }
+  auto& player = runtime.add_system(std::make_unique<game::RunPlayer>(run));
+  int code = 1;
+  if (player.start()) {
+    if (window)
+      watch_replay(player, runtime, *window);
+    else
+      while (player.has_next_frame() && !runtime.quit_requested())
+        runtime.step_frame(player.next_frame_time());
+  }
+  const game::ReplayVerdict& v = player.verdict();
+  if (v.genuine) {
+    engine::log::info(v.summary);
+    code = 0;
+  } else {
+    engine::log::error(v.summary);
+    if (player.frames_played() > 0 || v.finished) code = 2;
+  }
+  std::printf("%s\n", v.summary.c_str());
+  const nlohmann::json verdict = {{"file", o.replay_file},
+                                  {"level", run.level},
+                                  {"bike", run.bike},
+                                  {"time", run.time},
+                                  {"genuine", v.genuine},
+                                  {"finished", v.finished},
+                                  {"checks_matched", v.checks_matched},
+                                  {"checks_total", v.checks_total},
+                                  {"summary", v.summary}};
+  if (!o.report_file.empty() && !write_report(o, &verdict)) code = 1;
+  return code;
 }
 
 }  // namespace
@@ -177,7 +237,7 @@ int run_game(const Options& options) {
   ro.assets_dir = options.assets_dir;
   ro.prefs_path = options.prefs_path;
   engine::Runtime runtime(ro);
-  make_systems(runtime, window.get());
+  make_systems(runtime, window.get(), !options.replay_file.empty());
   game::apply_saved_quality();
   // A level asked for on the command line (screenshots, benchmarks) overrides the saved one for
   // this run; nothing is written back (the menu, once opened, applies the player's choice again).
@@ -196,6 +256,7 @@ int run_game(const Options& options) {
     diagnostics->add_component<game::CaptureScreenshot>();
     engine::dont_destroy_on_load(diagnostics);
   }
+  if (!options.replay_file.empty()) return run_replay(options, runtime, window.get());
   // As if the garage had shown this bike when Start was pressed.
   game::Store_Manager::current_vehicle_no = options.bike;
   const std::string first = start_scene(options);
@@ -227,7 +288,9 @@ int run_game(const Options& options) {
       last = now;
       // --dt fixes the frame time in a window too: a scripted ride then plays as it does headless
       // (the picture runs slower or faster than real time).
-      runtime.step_frame(options.fixed_dt ? options.dt : std::min(real, kMaxRealFrame));
+      // Whole microseconds: the frame time a recorded run keeps is then the very one played.
+      runtime.step_frame(options.fixed_dt ? options.dt
+                                          : game::whole_microseconds(std::min(real, kMaxRealFrame)));
       if (frame == 0) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

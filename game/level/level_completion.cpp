@@ -16,6 +16,7 @@
 #include "game/host/constant.h"
 #include "game/language/localization_manager.h"
 #include "game/level/game_manager.h"
+#include "game/replay/run_tap.h"
 
 namespace game {
 
@@ -61,7 +62,13 @@ void Game_Manager::record_run_time() {
   const std::string level = engine::SceneManager::active_scene().name();
   BestTimes& times = BestTimes::get();
   const std::optional<float> before = times.best(level, LevelHandover::current_vehicle_no);
-  const bool new_best = times.record(level, LevelHandover::current_vehicle_no, run);
+  RunTap* tap = run_tap();
+  // A replay shows the time it proves but keeps no record of it.
+  const bool replay = tap && tap->replaying();
+  const bool new_best =
+      replay ? !before || run < *before
+             : times.record(level, LevelHandover::current_vehicle_no, run);
+  if (tap) tap->run_finished(run, new_best);
   const LocalizationManager& words = LocalizationManager::GetInstance();
   auto word = [&words](std::string_view key, std::string_view fallback) {
     return std::string(words.GetValue(key).value_or(fallback));

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "game/replay/run_tap.h"
 #include "game/riding/bike_control.h"
 #include "game/riding/bike_rules.h"
 
@@ -50,8 +51,11 @@ void BikeControl::ShiftDown() {
 
 void BikeControl::gear_keys() {
   if (!activeControl || bikeSetting.automaticGear) return;
-  if (engine::Input::get_key_down("page up")) ShiftUp();
-  if (engine::Input::get_key_down("page down")) ShiftDown();
+  bool up = engine::Input::get_key_down("page up");
+  bool down = engine::Input::get_key_down("page down");
+  if (RunTap* tap = run_tap()) tap->gear_presses(up, down);
+  if (up) ShiftUp();
+  if (down) ShiftDown();
 }
 
 }  // namespace game

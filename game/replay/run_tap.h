@@ -1,0 +1,57 @@
+#pragma once
+// The points where a level run meets its recording. Live play passes what the player did through
+// the tap, and the run recorder notes it; a replay puts the recorded values in their place, so the
+// same rules see the same inputs at the same steps. With no tap installed everything plays live.
+//
+// The bike's controls are taken at the level of the values the bike's rules read (steer target,
+// throttle, brake, boost, gear presses), not the keys behind them: remapped keys, a gamepad and the
+// on-screen pedals all record and replay alike.
+#include <string_view>
+
+namespace game {
+
+class Game_Manager;
+
+// What one physics step of the bike reads, before its rules (smoothing, the crash's dead controls)
+// are applied.
+struct RideInputs {
+  bool touch = false;  // the on-screen controls drive the bike (else keys and sticks)
+  float steer = 0.0f;  // steering target, -1 … 1
+  float accel = 0.0f;  // throttle, -1 … 1
+  bool brake = false;  // hand brake held
+  bool shift = false;  // boost requested
+  bool operator==(const RideInputs&) const = default;
+};
+
+class RunTap {
+ public:
+  virtual ~RunTap() = default;
+  // Once per physics step of a bike under control.
+  virtual void bike_inputs(RideInputs& inputs) = 0;
+  // Once per frame on a manual bike under control: the gear presses of this frame.
+  virtual void gear_presses(bool& up, bool& down) = 0;
+  // Once per frame in the level controller: the back key went down this frame.
+  virtual void back_key(bool& down) = 0;
+  // A control of the level (pause, restart, respawn …) by its operation's name; false drops it.
+  virtual bool level_command(std::string_view method) = 0;
+  // A rewarded video was asked for: true keeps the reward waiting for the tap to grant it.
+  virtual bool hold_video() = 0;
+  // The waiting video reward is being granted now.
+  virtual void video_granted() = 0;
+
+  // The level's life: its controller came alive, a run began (hand-over or restart), the finish
+  // was reached in `seconds` of game time (`new_best` when that beat the best time).
+  virtual void level_loaded(Game_Manager& controller) = 0;
+  virtual void run_started() = 0;
+  virtual void run_finished(float seconds, bool new_best) = 0;
+  // True while a replay plays: nothing of the player's progress is written.
+  virtual bool replaying() const = 0;
+};
+
+// The installed tap, or null (set by the recorder or the replay while they run).
+inline RunTap*& run_tap() {
+  static RunTap* tap = nullptr;
+  return tap;
+}
+
+}  // namespace game
