@@ -323,8 +323,6 @@ void Game_Manager::switch_Camera() {
 
 void Game_Manager::on_message(std::string_view method, std::string_view argument) {
   (void)argument;
-  // The player's controls are part of a recorded run; a replay plays only its own.
-  if (RunTap* tap = run_tap(); tap && !tap->level_command(method)) return;
   using Op = void (Game_Manager::*)();
   static constexpr std::pair<std::string_view, Op> kOps[] = {
       {"onPauseClick", &Game_Manager::onPauseClick},

@@ -292,7 +292,11 @@ std::string encode_body(const RunFile& run) {
     w.varint(e.frame - last);
     last = e.frame;
     w.u8(uint8_t(e.kind));
-    if (e.kind == RunEvent::Kind::command) w.text(e.method);
+    if (e.kind == RunEvent::Kind::command) {
+      w.text(e.object);
+      w.text(e.method);
+      w.text(e.argument);
+    }
   }
   w.varint(run.checks.size());
   last = 0;
@@ -336,7 +340,11 @@ bool decode_body(std::string_view body, RunFile& run, std::string& why) {
     if (kind < 1 || kind > 5 || frame >= frames)
       return why = "event " + std::to_string(i) + " is not an event of the run", false;
     e.kind = RunEvent::Kind(kind);
-    if (e.kind == RunEvent::Kind::command) e.method = r.text();
+    if (e.kind == RunEvent::Kind::command) {
+      e.object = r.text();
+      e.method = r.text();
+      e.argument = r.text();
+    }
     run.events.push_back(std::move(e));
   }
   const size_t checks = r.count(9);

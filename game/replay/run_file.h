@@ -43,7 +43,8 @@ struct RunEvent {
   enum class Kind : uint8_t { gear_up = 1, gear_down = 2, back_key = 3, command = 4, video = 5 };
   uint32_t frame = 0;
   Kind kind = Kind::command;
-  std::string method;  // the level control's operation (command only)
+  // An interface call (command only): the object's path, the operation and its argument.
+  std::string object, method, argument;
 };
 
 // A checksum of the bike's state at the end of a frame.

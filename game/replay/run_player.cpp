@@ -9,7 +9,9 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/ui/ui_event.h"
 #include "game/data/best_times.h"
 #include "game/data/level_handover.h"
 #include "game/host/constant.h"
@@ -33,12 +35,49 @@ bool load_scene_by_name(const std::string& level) {
   return !world.last_load_failed;
 }
 
+// The object at `path` from the scene's root, shown or not (a call may switch it on).
+engine::GameObject* find_object(const std::string& path) {
+  const size_t slash = path.find('/');
+  const std::string root_name = path.substr(0, slash);
+  for (engine::GameObject* root : engine::Runtime::current().world().roots()) {
+    if (root->name() != root_name) continue;
+    if (slash == std::string::npos) return root;
+    if (engine::Transform* t = root->transform().find(path.substr(slash + 1)))
+      return &t->game_object();
+  }
+  return nullptr;
+}
+
 }  // namespace
 
-RunPlayer::RunPlayer(RunFile run) : run_(std::move(run)) { run_tap() = this; }
+RunPlayer::RunPlayer(RunFile run) : run_(std::move(run)) {
+  run_tap() = this;
+  // The viewer's clicks do nothing to the ride: only the recorded calls are delivered.
+  engine::ui::set_call_watcher([this](engine::GameObject&, const std::string&, const std::string&) {
+    return playing_command_;
+  });
+}
 
 RunPlayer::~RunPlayer() {
   if (run_tap() == this) run_tap() = nullptr;
+  engine::ui::set_call_watcher({});
+}
+
+void RunPlayer::deliver(const RunEvent& call) {
+  engine::GameObject* target = find_object(call.object);
+  if (!target) {
+    if (first_mismatch_.empty())
+      first_mismatch_ = "the control '" + call.method + "' goes to " + call.object +
+                        ", which the level does not have";
+    return;
+  }
+  engine::ui::EventCall c;
+  c.object = target;
+  c.method = call.method;
+  c.argument = call.argument;
+  playing_command_ = true;
+  engine::ui::detail::deliver_call(c, call.argument);
+  playing_command_ = false;
 }
 
 bool RunPlayer::start(const LevelLoader& load_level) {
@@ -102,13 +141,7 @@ void RunPlayer::begin_frame() {
       case RunEvent::Kind::gear_down: gear_down_ = true; break;
       case RunEvent::Kind::back_key: back_ = true; break;
       case RunEvent::Kind::video: Constant::instance().run_reward(); break;
-      case RunEvent::Kind::command:
-        if (engine::Behaviour* gm = controller_.get()) {
-          playing_command_ = true;
-          gm->on_message(e.method, {});
-          playing_command_ = false;
-        }
-        break;
+      case RunEvent::Kind::command: deliver(e); break;
     }
   }
 }

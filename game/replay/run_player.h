@@ -53,10 +53,6 @@ class RunPlayer final : public engine::System, public RunTap {
   void bike_inputs(RideInputs& inputs) override;
   void gear_presses(bool& up, bool& down) override;
   void back_key(bool& down) override;
-  bool level_command(std::string_view method) override {
-    (void)method;
-    return playing_command_;
-  }
   bool hold_video() override { return true; }
   void video_granted() override {}
   void level_loaded(Game_Manager& controller) override;
@@ -66,6 +62,7 @@ class RunPlayer final : public engine::System, public RunTap {
 
  private:
   void check(const char* where);
+  void deliver(const RunEvent& call);
   void finish_verdict();
 
   RunFile run_;

@@ -9,6 +9,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/platform/preferences.h"
+#include "engine/ui/ui_event.h"
 #include "game/data/best_times.h"
 #include "game/data/level_handover.h"
 #include "game/level/game_manager.h"
@@ -24,10 +25,19 @@ bool second_passed(int& last_second) {
   return true;
 }
 
-RunRecorder::RunRecorder() { run_tap() = this; }
+RunRecorder::RunRecorder() {
+  run_tap() = this;
+  engine::ui::set_call_watcher([this](engine::GameObject& target, const std::string& method,
+                                      const std::string& argument) {
+    if (recording_)
+      run_.events.push_back({frame(), RunEvent::Kind::command, target.path(), method, argument});
+    return true;
+  });
+}
 
 RunRecorder::~RunRecorder() {
   if (run_tap() == this) run_tap() = nullptr;
+  engine::ui::set_call_watcher({});
 }
 
 bool RunRecorder::ghost_enabled() {
@@ -120,8 +130,8 @@ void RunRecorder::bike_inputs(RideInputs& inputs) {
   ++steps_;
 }
 
-void RunRecorder::add_event(RunEvent::Kind kind, std::string method) {
-  if (recording_) run_.events.push_back({frame(), kind, std::move(method)});
+void RunRecorder::add_event(RunEvent::Kind kind) {
+  if (recording_) run_.events.push_back({frame(), kind, {}, {}, {}});
 }
 
 void RunRecorder::gear_presses(bool& up, bool& down) {
@@ -131,11 +141,6 @@ void RunRecorder::gear_presses(bool& up, bool& down) {
 
 void RunRecorder::back_key(bool& down) {
   if (down) add_event(RunEvent::Kind::back_key);
-}
-
-bool RunRecorder::level_command(std::string_view method) {
-  add_event(RunEvent::Kind::command, std::string(method));
-  return true;
 }
 
 void RunRecorder::video_granted() { add_event(RunEvent::Kind::video); }

@@ -44,7 +44,6 @@ class RunRecorder final : public engine::System, public RunTap {
   void bike_inputs(RideInputs& inputs) override;
   void gear_presses(bool& up, bool& down) override;
   void back_key(bool& down) override;
-  bool level_command(std::string_view method) override;
   bool hold_video() override { return false; }
   void video_granted() override;
   void level_loaded(Game_Manager& controller) override;
@@ -54,7 +53,7 @@ class RunRecorder final : public engine::System, public RunTap {
 
  private:
   uint32_t frame() const;
-  void add_event(RunEvent::Kind kind, std::string method = {});
+  void add_event(RunEvent::Kind kind);
   void place_ghost();
   // Seconds into the run, the ghost's clock: 0 before the start, held at the finish.
   double ghost_time() const;

@@ -5,7 +5,8 @@
 //
 // The bike's controls are taken at the level of the values the bike's rules read (steer target,
 // throttle, brake, boost, gear presses), not the keys behind them: remapped keys, a gamepad and the
-// on-screen pedals all record and replay alike.
+// on-screen pedals all record and replay alike. The level's buttons (pause, restart, respawn, and
+// whatever else a level's scene binds to them) are taken as the interface delivers their calls.
 #include <string_view>
 
 namespace game {
@@ -32,8 +33,6 @@ class RunTap {
   virtual void gear_presses(bool& up, bool& down) = 0;
   // Once per frame in the level controller: the back key went down this frame.
   virtual void back_key(bool& down) = 0;
-  // A control of the level (pause, restart, respawn …) by its operation's name; false drops it.
-  virtual bool level_command(std::string_view method) = 0;
   // A rewarded video was asked for: true keeps the reward waiting for the tap to grant it.
   virtual bool hold_video() = 0;
   // The waiting video reward is being granted now.
