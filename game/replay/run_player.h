@@ -58,6 +58,7 @@ class RunPlayer final : public engine::System, public RunTap {
   void level_loaded(Game_Manager& controller) override;
   void run_started() override {}
   void run_finished(float seconds, bool new_best) override;
+  void ghost_switched(bool on) override { (void)on; }
   bool replaying() const override { return true; }
 
  private:

@@ -13,6 +13,7 @@
 #include "game/data/best_times.h"
 #include "game/data/level_handover.h"
 #include "game/level/game_manager.h"
+#include "game/level/ghost_toggle.h"
 #include "game/replay/ghost_rider.h"
 #include "game/riding/bike_control.h"
 
@@ -38,14 +39,6 @@ RunRecorder::RunRecorder() {
 RunRecorder::~RunRecorder() {
   if (run_tap() == this) run_tap() = nullptr;
   engine::ui::set_call_watcher({});
-}
-
-bool RunRecorder::ghost_enabled() {
-  return engine::PreferenceStore::get().get_int(kGhostOffKey, 0) == 0;
-}
-
-void RunRecorder::set_ghost_enabled(bool on) {
-  engine::PreferenceStore::get().set_int(kGhostOffKey, on ? 0 : 1);
 }
 
 uint32_t RunRecorder::frame() const {
@@ -176,8 +169,15 @@ void RunRecorder::run_finished(float seconds, bool new_best) {
   engine::log::info("Best run of " + run_.level + " kept in " + path);
 }
 
+void RunRecorder::ghost_switched(bool on) {
+  if (engine::GameObject* ghost = ghost_.get())
+    ghost->set_active(on);
+  else if (on && recording_)
+    place_ghost();
+}
+
 void RunRecorder::place_ghost() {
-  if (!ghost_enabled()) return;
+  if (!GhostToggle::ghost_enabled()) return;
   Game_Manager* controller = controller_.get();
   if (!controller) return;
   // The ghost of this bike's best run, or else the fastest run of the level on any bike.
@@ -201,7 +201,10 @@ void RunRecorder::place_ghost() {
                                   ? controller->all_vehicles[size_t(bike)].get()
                                   : nullptr;
   if (!model) return;
-  GhostRider::place(*model, std::move(run), [this] { return ghost_time(); });
+  engine::log::info("Ghost of the best run rides along: " + format_run_time(run->time) +
+                    " on bike " + std::to_string(bike));
+  ghost_ =
+      &GhostRider::place(*model, std::move(run), [this] { return ghost_time(); })->game_object();
 }
 
 }  // namespace game

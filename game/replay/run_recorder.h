@@ -30,11 +30,6 @@ class RunRecorder final : public engine::System, public RunTap {
   // Where the last finished run was written ("" when it was not a best run).
   const std::string& last_written() const { return last_written_; }
 
-  // The preference key that switches the ghost off (1) or on (0, absent).
-  static constexpr const char* kGhostOffKey = "ghost_off";
-  static bool ghost_enabled();
-  static void set_ghost_enabled(bool on);
-
   // System
   void begin_frame() override;
   void end_frame() override;
@@ -49,6 +44,7 @@ class RunRecorder final : public engine::System, public RunTap {
   void level_loaded(Game_Manager& controller) override;
   void run_started() override;
   void run_finished(float seconds, bool new_best) override;
+  void ghost_switched(bool on) override;
   bool replaying() const override { return false; }
 
  private:
@@ -71,6 +67,7 @@ class RunRecorder final : public engine::System, public RunTap {
   engine::Handle<BikeControl> bike_;
   BikeParts parts_;
   bool ghost_pending_ = false;
+  engine::Handle<engine::GameObject> ghost_;
   std::string last_written_;
 };
 

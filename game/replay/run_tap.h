@@ -43,6 +43,8 @@ class RunTap {
   virtual void level_loaded(Game_Manager& controller) = 0;
   virtual void run_started() = 0;
   virtual void run_finished(float seconds, bool new_best) = 0;
+  // The player switched the ghost of the best run on or off.
+  virtual void ghost_switched(bool on) = 0;
   // True while a replay plays: nothing of the player's progress is written.
   virtual bool replaying() const = 0;
 };

@@ -19,14 +19,14 @@ const std::string kSmallLevel = std::string(STUNTBIKE_TEST_DATA) + "/level/small
 // does when it is clicked.
 class Clicker final : public engine::System {
  public:
-  std::vector<std::string> pending;
+  std::vector<std::pair<std::string, std::string>> pending;  // object, method
   void begin_frame() override {
-    std::vector<std::string> now;
+    std::vector<std::pair<std::string, std::string>> now;
     now.swap(pending);
-    for (const std::string& m : now) {
+    for (const auto& [object, method] : now) {
       engine::ui::EventCall call;
-      call.object = engine::GameObject::find("Game_Manager");
-      call.method = m;
+      call.object = engine::GameObject::find(object);
+      call.method = method;
       engine::ui::detail::deliver_call(call, {});
     }
   }
@@ -47,8 +47,8 @@ RideScript ReplayTest::throttle(int coast) {
   };
 }
 
-void ReplayTest::click_next_frame(const std::string& method) {
-  runtime->system<Clicker>().pending.push_back(method);
+void ReplayTest::click_next_frame(const std::string& method, const std::string& object) {
+  runtime->system<Clicker>().pending.emplace_back(object, method);
 }
 
 Ride ReplayTest::ride(const RideScript& script, int max_frames) {
@@ -73,6 +73,7 @@ Ride ReplayTest::ride(const RideScript& script, int max_frames) {
   r.finished = game::Game_Manager::isLoadingADShow;
   r.written = recorder.last_written();
   r.checks = recorder.run().checks;
+  r.ghost_at_finish = engine::GameObject::find("Ghost") != nullptr;
   if (engine::GameObject* g = engine::GameObject::find("Ghost"))
     r.ghost_moved = g->transform().children().front()->position() - ghost_start;
   return r;

@@ -17,7 +17,8 @@ struct Ride {
   bool finished = false;
   std::string written;                 // the best run file written at the finish, or ""
   std::vector<game::RunCheck> checks;  // the recorder's checksums of the ride
-  bool ghost = false;                  // a ghost rode along
+  bool ghost = false;                  // a ghost rode along from the start
+  bool ghost_at_finish = false;        // and was still shown at the finish
   engine::Vec3 ghost_moved{0.0f};      // how far the ghost's bike went over the ride
 };
 
@@ -29,7 +30,7 @@ class ReplayTest : public level_test::LevelTest {
   // Rides `run` again in a fresh runtime and returns the verdict.
   game::ReplayVerdict replay(const game::RunFile& run);
   // Runs a level control on the next frame, where the interface would run a click.
-  void click_next_frame(const std::string& method);
+  void click_next_frame(const std::string& method, const std::string& object = "Game_Manager");
 
   // Full throttle from the start; `coast` frames without it from frame 200 on.
   static RideScript throttle(int coast = 0);

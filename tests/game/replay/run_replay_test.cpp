@@ -7,8 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "engine/platform/preferences.h"
-#include "game/replay/run_recorder.h"
+#include "game/level/ghost_toggle.h"
 #include "tests/game/replay/replay_fixture.h"
 
 namespace replay_test {
@@ -125,8 +124,17 @@ TEST_F(RunReplay, GhostRidesAlongWithoutTouchingTheBikesPhysics) {
     EXPECT_EQ(with_ghost.checks[i].sum, alone.checks[i].sum) << "checksum " << i;
   }
 
-  game::RunRecorder::set_ghost_enabled(false);
-  engine::PreferenceStore::get().flush();
+  // The pause dialogue's ghost switch hides it at once and keeps it off for the next ride.
+  const Ride switched_off = ride([this](int frame) {
+    throttle()(frame);
+    if (frame == 90 || frame == 110) engine::Input::press_key("escape");
+    if (frame == 91 || frame == 111) engine::Input::release_key("escape");
+    if (frame == 100)
+      click_next_frame("toggle_ghost", "Game_Manager/LevelCanvas/Pause/Panel/Ghost");
+  });
+  EXPECT_TRUE(switched_off.ghost);
+  EXPECT_FALSE(switched_off.ghost_at_finish);
+  EXPECT_FALSE(game::GhostToggle::ghost_enabled());
   EXPECT_FALSE(ride(script()).ghost) << "the ghost setting is off";
 }
 
