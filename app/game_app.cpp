@@ -35,6 +35,7 @@
 #include "game/replay/run_file.h"
 #include "game/replay/run_player.h"
 #include "game/replay/run_recorder.h"
+#include "game/replay/replay_view.h"
 
 namespace app {
 
@@ -45,6 +46,8 @@ constexpr int kDefaultHeadlessFrames = 1800;
 // A windowed frame longer than this (a stall, a breakpoint) counts as this long,
 // so the game slows down instead of jumping.
 constexpr float kMaxRealFrame = 0.1f;
+// A fast replay on a slow machine draws fewer pictures, never falls behind without end.
+constexpr int kMaxReplayStepsPerPicture = 8;
 
 std::string start_scene(const Options& o) {
   if (!o.scene.empty()) return o.scene;
@@ -151,9 +154,36 @@ void print_summary(const Options& o) {
 
 // A replay in a window: the run plays at the chosen speed; paused (or slower than its frames)
 // the picture is drawn again without the world moving on.
-void watch_replay(game::RunPlayer& player, engine::Runtime& runtime, engine::Window& window) {
-  while (player.has_next_frame() && window.poll_events() && !runtime.quit_requested())
-    runtime.step_frame(player.next_frame_time());
+void watch_replay(const Options& o, game::RunPlayer& player, engine::Runtime& runtime,
+                  engine::Window& window) {
+  game::ReplayView& view = game::ReplayView::open(player);
+  int picture = 0;
+  // Real seconds of the run owed to the picture at the chosen speed.
+  double owed = 0.0;
+  auto last = std::chrono::steady_clock::now();
+  while (window.poll_events() && !runtime.quit_requested() && !view.quit() &&
+         (o.frames < 0 || picture < o.frames)) {
+    if (picture++ == o.frames - 1 && !o.screenshot.empty()) request_screenshot(o.screenshot);
+    const auto now = std::chrono::steady_clock::now();
+    const double real = std::min(double(kMaxRealFrame), std::chrono::duration<double>(now - last).count());
+    last = now;
+    if (!view.paused()) owed += real * double(view.speed());
+    int steps = 0;
+    while (player.has_next_frame() && !view.paused() && owed >= player.next_frame_time() &&
+           steps < kMaxReplayStepsPerPicture) {
+      owed -= player.next_frame_time();
+      runtime.step_frame(player.next_frame_time());
+      view.read_keys();  // a key is down for one frame only
+      ++steps;
+    }
+    if (steps == kMaxReplayStepsPerPicture || !player.has_next_frame() || view.paused()) owed = 0.0;
+    if (steps == 0) {
+      view.place_camera();
+      runtime.redraw_frame();
+      view.read_keys();
+    }
+    view.refresh();
+  }
 }
 
 // Rides a recorded run again. Headless it is proven: every checksum of the recording must come
@@ -176,10 +206,17 @@ int run_replay(const Options& o, engine::Runtime& runtime, engine::Window* windo
   int code = 1;
   if (player.start()) {
     if (window)
-      watch_replay(player, runtime, *window);
+      watch_replay(o, player, runtime, *window);
     else
       while (player.has_next_frame() && !runtime.quit_requested())
         runtime.step_frame(player.next_frame_time());
+  }
+  if (window && player.has_next_frame()) {
+    // Watched, and left before the finish: nothing was proven either way.
+    const std::string line = "Replay of " + run.level + " left before the finish, not proven";
+    engine::log::info(line);
+    std::printf("%s\n", line.c_str());
+    return 0;
   }
   const game::ReplayVerdict& v = player.verdict();
   if (v.genuine) {

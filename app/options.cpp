@@ -19,7 +19,9 @@ const char* usage() {
   --input FILE          scripted input (JSON list of timed events, see README); also --ride
   --replay FILE         ride a recorded run again: headless, prove it (every checksum must match;
                         exit code 0 when genuine, 2 when not, 1 when the file cannot be read);
-                        in a window, watch it (Space pause, - and + speed, C camera, Escape quit)
+                        in a window, watch it (Space pause, Up and Down speed, C view, Escape
+                        quit); --frames and --screenshot count the pictures drawn, and --input
+                        drives the viewer's keys (the ride plays only what it recorded)
   --report FILE         write a JSON report at the end: scene, frames, time, log, dumps
   --dump PATH           add the object at PATH ("Bike/Body") to the report (repeatable)
   --prefs FILE          preference file (default $XDG_DATA_HOME/stuntbike/prefs.json)
@@ -150,9 +152,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       return std::nullopt;
     }
   }
-  if (!o.replay_file.empty() && (!o.input_file.empty() || !o.scene.empty()))
-    return error = "--replay plays its own level and controls: no --scene or --input with it",
-           std::nullopt;
+  if (!o.replay_file.empty() && !o.scene.empty())
+    return error = "--replay plays its own level: no --scene with it", std::nullopt;
   return o;
 }
 

@@ -128,8 +128,13 @@ void RunPlayer::level_loaded(Game_Manager& controller) {
   bike_ = car ? car->get_component<BikeControl>() : nullptr;
 }
 
+const BikeControl* RunPlayer::bike() const { return bike_.get(); }
+
+void RunPlayer::run_started() { run_start_time_ = engine::Time::time(); }
+
 void RunPlayer::begin_frame() {
-  in_frame_ = started_ && !verdict_done_;
+  // A picture drawn again while the replay is paused is no frame of the run.
+  in_frame_ = started_ && !verdict_done_ && engine::detail::clock().in_frame;
   if (!in_frame_) return;
   gear_up_ = gear_down_ = back_ = false;
   // The level controls and video rewards of this frame, in the order the player gave them.

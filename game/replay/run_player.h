@@ -44,6 +44,9 @@ class RunPlayer final : public engine::System, public RunTap {
   const RunFile& run() const { return run_; }
   // Frames ridden so far, and the share of the run done (0 … 1).
   uint32_t frames_played() const { return frame_; }
+  // The ridden bike, and the game time its run started at (replay cameras and clock).
+  const BikeControl* bike() const;
+  float run_start_time() const { return run_start_time_; }
 
   // System
   void begin_frame() override;
@@ -56,7 +59,7 @@ class RunPlayer final : public engine::System, public RunTap {
   bool hold_video() override { return true; }
   void video_granted() override {}
   void level_loaded(Game_Manager& controller) override;
-  void run_started() override {}
+  void run_started() override;
   void run_finished(float seconds, bool new_best) override;
   void ghost_switched(bool on) override { (void)on; }
   bool replaying() const override { return true; }
@@ -79,6 +82,7 @@ class RunPlayer final : public engine::System, public RunTap {
   int last_second_ = 0;
   bool gear_up_ = false, gear_down_ = false, back_ = false;
   bool playing_command_ = false;
+  float run_start_time_ = 0.0f;
   std::string first_mismatch_;
   engine::Handle<Game_Manager> controller_;
   engine::Handle<BikeControl> bike_;
