@@ -285,11 +285,11 @@ int run_game(const Options& options) {
   // The text table is made on first use; making it now fixes the language
   // preference from the channel before any label asks.
   game::LocalizationManager::GetInstance();
-  // The frame-rate window and the screenshot key go with the player through
-  // every scene.
+  // The screenshot key, and the frame-rate window when asked for, go with the
+  // player through every scene.
   if (window) {
     engine::GameObject* diagnostics = engine::GameObject::create("Diagnostics");
-    diagnostics->add_component<game::FPS>();
+    if (options.show_fps) diagnostics->add_component<game::FPS>();
     diagnostics->add_component<game::CaptureScreenshot>();
     engine::dont_destroy_on_load(diagnostics);
   }

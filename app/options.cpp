@@ -31,6 +31,7 @@ const char* usage() {
   --quality N           graphics quality 0 … 5 for this run (the saved one is not changed; the
                         menu applies the saved one when it opens)
   --fullscreen          start in full screen (F11 toggles)
+  --fps                 show the frame-rate window (a development aid; off for players)
   --channel NAME        publisher channel the desktop host reports
   --age N               age rating the desktop host reports
   --no-videos           the desktop host offers no rewarded videos
@@ -81,6 +82,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       o.help = true;
     else if (a == "--fullscreen")
       o.fullscreen = true;
+    else if (a == "--fps")
+      o.show_fps = true;
     else if (a == "--no-videos")
       o.no_videos = true;
     else if (a == "--no-host")

@@ -24,6 +24,7 @@ struct Options {
   std::optional<int> quality;  // graphics quality 0 … 5 for this run (the saved one is kept)
   int width = 1280, height = 720;
   bool fullscreen = false;
+  bool show_fps = false;  // the frame-rate window, for developers
   // Host answers (the desktop host stands in for the phone's publisher layer).
   std::optional<std::string> channel;
   std::optional<int> age;

@@ -68,7 +68,8 @@ def colour_override(color):
 
 class Course:
     def __init__(self, name, comment, start_gap=5.0, road_color=None, edge_color=None,
-                 pillar_color=(0.55, 0.55, 0.58), pillar_depth=12.0):
+                 pillar_color=(0.55, 0.55, 0.58), pillar_depth=12.0, pillar_material=None,
+                 edge_material=None):
         self.name = name
         self.comment = comment
         self.x = self.z = self.h = self.y = 0.0
@@ -81,6 +82,9 @@ class Course:
         self.edge_color = list(edge_color) if edge_color else [0.95, 0.95, 0.9]
         self.pillar_color = list(pillar_color)
         self.pillar_depth = pillar_depth
+        # Surface materials of the pillars and the painted edge lines (None: plain colour).
+        self.pillar_material = pillar_material
+        self.edge_material = edge_material
         self.start = [0.0, BIKE_HEIGHT, start_gap]
         self.sun = {"rotation": [50, 30, 0], "color": [1, 0.96, 0.88], "intensity": 1.1}
         self.environment = {"type": "RenderSettings", "ambient_sky_color": [0.5, 0.55, 0.65],
@@ -150,7 +154,7 @@ class Course:
                     "name": self._name("Edge"), "static": True,
                     "position": [r3(ex), r3(self.y + 0.01), r3(ez)], "rotation": [0, r3(self.h), 0],
                     "scale": [0.3, 0.02, r3(length)],
-                    "components": [{"type": "MeshRenderer", "mesh": "box", "color": self.edge_color}]})
+                    "components": [self._look("box", self.edge_color, self.edge_material)]})
         self.x, self.z = self.at(length)
         self._mark()
 
@@ -164,7 +168,14 @@ class Course:
                 "name": self._name("Pillar"), "static": True,
                 "position": [r3(px), r3(self.y - depth / 2 - 0.5), r3(pz)],
                 "scale": [1.6, r3(depth / 2), 1.6],  # the cylinder is 2 m tall before scaling
-                "components": [{"type": "MeshRenderer", "mesh": "cylinder", "color": self.pillar_color}]})
+                "components": [self._look("cylinder", self.pillar_color, self.pillar_material)]})
+
+    @staticmethod
+    def _look(mesh, color, material):
+        r = {"type": "MeshRenderer", "mesh": mesh, "color": color}
+        if material:
+            r["material"] = material
+        return r
 
     def straight(self, length, **kw):
         self.pillars(length)
@@ -321,7 +332,7 @@ class Course:
         self.objects.append(o)
         return o
 
-    def platforms(self, count, length=6.0, lip=4.0, width=ROAD_WIDTH):
+    def platform_gap(self, count, length=6.0, lip=4.0, width=ROAD_WIDTH):
         """A gap bridged by `count` falling platforms end to end (props/falling_platform, 8 m
         wide and 6 m long): they drop as the bike rides onto them. The road beyond starts with
         a `lip` metre slope from a little below, so that a bike on the last platform, which has
@@ -647,20 +658,6 @@ class Course:
             "all_vehicles": [f"Bikes/Bike{i}" for i in range(GARAGE_BIKES)]}}}]
         if self.timer:
             rig_overrides.append({"path": "Main Camera/HUD/Level/timer_text", "active": True})
-        if self.platform_paths:
-            # Fallen platforms hang back whenever the bike is put back on the course.
-            reset = {"object": "PlatformReset", "method": "reset_position"}
-            for button, calls in (
-                    ("Respawn/Panel/RespawnButton", [{"object": "Game_Manager", "method": "Revive_chance"}]),
-                    ("Respawn/Panel/VideoButton", [{"object": "Game_Manager", "method": "watch_video_revive"}]),
-                    ("Reposition/Panel/RepositionButton", [
-                        {"object": "Game_Manager", "method": "Reposition_Vehicle"},
-                        {"object": "Game_Manager/LevelCanvas/Reposition", "method": "SetActive",
-                         "argument": "false"}]),
-                    ("Reposition/Panel/VideoButton",
-                     [{"object": "Game_Manager", "method": "watch_video_reposition"}])):
-                rig_overrides.append({"path": "LevelCanvas/" + button,
-                                      "components": {"Button": {"on_click": calls + [reset]}}})
         objects = [
             sun,
             {"name": "Environment", "components": [self.environment]},
@@ -697,16 +694,6 @@ class Course:
             # A platform that fell stays down until the bike goes back to a checkpoint before it.
             objects.append({"name": "PlatformReset", "components": [
                 {"type": "reset_rigid_positions", "fall_objs": self.falling}]})
-            reset = {"object": "PlatformReset", "method": "reset_position"}
-            rig = objects[5]["overrides"]
-            rig.append({"path": "LevelCanvas/Respawn/Panel/RespawnButton", "components": {
-                "Button": {"on_click": [{"object": "Game_Manager", "method": "Revive_chance"},
-                                        reset]}}})
-            rig.append({"path": "LevelCanvas/Reposition/Panel/RepositionButton", "components": {
-                "Button": {"on_click": [
-                    {"object": "Game_Manager", "method": "Reposition_Vehicle"},
-                    {"object": "Game_Manager/LevelCanvas/Reposition", "method": "SetActive",
-                     "argument": "false"}, reset]}}})
         objects += self.extra_roots
         objects.append({"name": "Bikes", "children": [
             {"prefab": f"bike{i}", "name": f"Bike{i}", "active": False, "position": self.start,

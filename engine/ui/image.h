@@ -27,6 +27,9 @@ namespace engine::ui {
 enum class ImageType { simple, filled };
 enum class FillMethod { horizontal, vertical, radial_360 };
 enum class ImageShape { rectangle, ellipse, ring };
+// Which corners `corner_radius` rounds: a panel's header strip rounds only its
+// top ones, so it follows the panel's outline and keeps a straight lower edge.
+enum class RoundedCorners { all, top, bottom };
 // A vector icon drawn over the image in `icon_color`, centred and sized to
 // `icon_size` of the rectangle's shorter side: buttons show a shape rather
 // than a word, the same in every language.
@@ -70,6 +73,7 @@ class Image final : public Graphic {
   // Style: rounded corners, a soft drop shadow and an outline (all in canvas
   // units), for the rectangle shape; shadows and outlines also follow ellipses.
   float corner_radius = 0.0f;
+  RoundedCorners rounded_corners = RoundedCorners::all;
   Color shadow_color{0.0f, 0.0f, 0.0f, 0.0f};   // alpha 0: no shadow
   Vec2 shadow_offset{0.0f, 4.0f};               // right and down
   float shadow_blur = 8.0f;                     // how far the shadow spreads
@@ -92,6 +96,7 @@ class Image final : public Graphic {
     f("shape", shape);
     f("ring_thickness", ring_thickness);
     f("corner_radius", corner_radius);
+    f("rounded_corners", rounded_corners);
     f("shadow_color", shadow_color);
     f("shadow_offset", shadow_offset);
     f("shadow_blur", shadow_blur);
@@ -113,6 +118,9 @@ ENGINE_ENUM_NAMES(engine::ui::FillMethod, {engine::ui::FillMethod::horizontal, "
 ENGINE_ENUM_NAMES(engine::ui::ImageShape, {engine::ui::ImageShape::rectangle, "rectangle"},
                   {engine::ui::ImageShape::ellipse, "ellipse"},
                   {engine::ui::ImageShape::ring, "ring"});
+ENGINE_ENUM_NAMES(engine::ui::RoundedCorners, {engine::ui::RoundedCorners::all, "all"},
+                  {engine::ui::RoundedCorners::top, "top"},
+                  {engine::ui::RoundedCorners::bottom, "bottom"});
 ENGINE_ENUM_NAMES(
     engine::ui::ImageIcon, {engine::ui::ImageIcon::none, "none"},
     {engine::ui::ImageIcon::arrow_left, "arrow_left"},

@@ -3,7 +3,9 @@
 #include "engine/core/reflect_impl.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/dial.h"
 #include "engine/ui/dropdown.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/scroll_rect.h"
@@ -30,6 +32,8 @@ void register_ui_components() {
   register_component<ui::Scrollbar>("Scrollbar");
   register_component<ui::ScrollRect>("ScrollRect");
   register_component<ui::Dropdown>("Dropdown");
+  register_component<ui::FocusNavigator>("FocusNavigator");
+  register_component<ui::Dial>("Dial");
 }
 
 }  // namespace engine

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
@@ -6,6 +8,7 @@
 #include "engine/ui/detail/draw.h"
 #include "engine/ui/detail/style.h"
 #include "engine/ui/detail/ui_state.h"
+#include "engine/ui/dial.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scrollbar.h"
@@ -84,6 +87,74 @@ void draw_scrollbar(ImDrawList& dl, const Scrollbar& b, const ScreenRect& r) {
   dl.AddRectFilled(a, c, detail::to_imgui(b.handle_color * b.state_color()), 3.0f);
 }
 
+// A point `radius` pixels out from `c` in the direction `degrees` clockwise from up.
+ImVec2 on_circle(ImVec2 c, float radius, float degrees) {
+  const float a = glm::radians(degrees);
+  return ImVec2(c.x + std::sin(a) * radius, c.y - std::cos(a) * radius);
+}
+
+// The scale arc (track, then lit part), its ticks and numbers, then the needle and hub.
+// A few dozen vertices and at most a dozen short numbers: cheap to draw every frame.
+void draw_dial(ImDrawList& dl, const Dial& d, const ScreenRect& r, float scale,
+               const detail::Fonts& fonts) {
+  if (r.empty() || d.sweep <= 0.0f) return;
+  const ImVec2 c(r.center().x, r.center().y);
+  const float outer = std::min(r.width, r.height) * 0.5f - d.arc_inset * scale;
+  const float width = d.arc_width * scale;
+  const float mid = outer - width * 0.5f;
+  if (mid <= 0.0f) return;
+  const float to_rad = glm::radians(1.0f);
+  // ImGui's arcs measure from +x towards +y (screen down): clockwise from up is −90° there.
+  const float a0 = (d.start_angle - 90.0f) * to_rad;
+  const int segments = std::max(8, int(d.sweep / 6.0f));
+  dl.PathArcTo(c, mid, a0, a0 + d.sweep * to_rad, segments);
+  dl.PathStroke(detail::to_imgui(d.track_color), 0, width);
+  const float lit = d.needle_angle() - d.start_angle;
+  if (lit > 0.5f) {
+    dl.PathArcTo(c, mid, a0, a0 + lit * to_rad, std::max(2, int(float(segments) * lit / d.sweep)));
+    dl.PathStroke(detail::to_imgui(d.fill_color), 0, width);
+  }
+
+  const ImU32 tick = detail::to_imgui(d.tick_color);
+  const ImU32 label = detail::to_imgui(d.label_color);
+  const float inner = outer - width;
+  if (d.major_step > 0.0f && d.scale_max > 0.0f) {
+    const int majors = int(std::floor(d.scale_max / d.major_step + 1e-3f));
+    const int per = std::max(d.minor_ticks, 0) + 1;
+    const float px = d.label_size * scale;
+    ImFont* font = fonts.pick(px);
+    for (int i = 0; i <= majors * per; ++i) {
+      const float units = d.major_step * float(i) / float(per);
+      if (units > d.scale_max + 1e-3f) break;
+      const float angle = d.start_angle + d.sweep * units / d.scale_max;
+      const bool major = i % per == 0;
+      const float len = (major ? d.major_length : d.minor_length) * scale;
+      dl.AddLine(on_circle(c, inner, angle), on_circle(c, inner - len, angle), tick,
+                 std::max((major ? d.tick_width : d.tick_width * 0.6f) * scale, 1.0f));
+      if (!major || px < 4.0f) continue;
+      char text[16];
+      const auto end = std::to_chars(text, text + sizeof text, int(std::lround(units))).ptr;
+      const ImVec2 at = on_circle(c, outer - d.label_inset * scale, angle);
+      detail::draw_text(dl, font, px, {at.x - px * 2.0f, at.y - px, px * 4.0f, px * 2.0f},
+                        std::string_view(text, size_t(end - text)), TextAlignment::middle_center,
+                        1.0f, false, label);
+    }
+  }
+
+  // The needle: a slim spike from just behind the hub out towards the arc.
+  const float angle = d.needle_angle();
+  const float half = d.needle_width * scale * 0.5f;
+  const ImVec2 tip = on_circle(c, inner * d.needle_length, angle);
+  const ImVec2 tail = on_circle(c, d.hub_radius * scale * 1.6f, angle + 180.0f);
+  const ImVec2 left = on_circle(c, half, angle - 90.0f);
+  const ImVec2 right = on_circle(c, half, angle + 90.0f);
+  const ImU32 needle = detail::to_imgui(d.needle_color);
+  dl.AddTriangleFilled(left, tip, right, needle);
+  dl.AddTriangleFilled(right, tail, left, needle);
+  dl.AddCircleFilled(c, d.hub_radius * scale, detail::to_imgui(d.hub_color), 20);
+  dl.AddCircle(c, d.hub_radius * scale, needle, 20, std::max(1.5f * scale, 1.0f));
+}
+
 }  // namespace
 
 void UiSystem::draw_canvases(ImDrawList& dl) {
@@ -112,6 +183,8 @@ void UiSystem::draw_canvases(ImDrawList& dl) {
         detail::draw_icon(dl, img->icon, ImVec2(at.center().x, at.center().y),
                           std::min(at.width, at.height) * img->icon_size,
                           detail::to_imgui(img->icon_color * img->tint()));
+      } else if (auto* dial = component_cast<const Dial>(c.get())) {
+        draw_dial(dl, *dial, r, n.pixels_per_unit, m.fonts);
       } else if (auto* t = component_cast<const Text>(c.get())) {
         const float px = t->font_size * n.pixels_per_unit;
         detail::draw_text(dl, m.fonts.pick(px), px, r, t->text, t->alignment, t->line_spacing,

@@ -138,7 +138,8 @@ void Game_Manager::show_play_screen() {
 // --- per frame ---
 
 void Game_Manager::update() {
-  bool back = engine::Input::get_key_down("escape");
+  // Escape (the phone's back key) and the pad's Start unless the player rebound pause.
+  bool back = engine::Input::get_button_down("pause");
   if (RunTap* tap = run_tap()) tap->back_key(back);
   if (back) {
     if (current_Status == GameStatus::Game_Play || current_Status == GameStatus::Game_Pause) {

@@ -51,8 +51,9 @@ void BikeControl::ShiftDown() {
 
 void BikeControl::gear_keys() {
   if (!activeControl || bikeSetting.automaticGear) return;
-  bool up = engine::Input::get_key_down("page up");
-  bool down = engine::Input::get_key_down("page down");
+  // Page up and page down unless the player rebound the gears.
+  bool up = engine::Input::get_button_down("gear_up");
+  bool down = engine::Input::get_button_down("gear_down");
   if (RunTap* tap = run_tap()) tap->gear_presses(up, down);
   if (up) ShiftUp();
   if (down) ShiftDown();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/dial.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/riding/bike_control.h"
@@ -25,9 +26,11 @@ void BikeReadout::update() {
   gear_shown_ = std::move(gear);
   if (engine::ui::Image* bar = boostBar.get())
     bar->fill_amount = bike ? bike->powerShift / 100.0f : 0.0f;
-  if (engine::ui::Image* dial = speedDial.get()) {
-    const float share = bike && dialTopSpeed > 0.0f ? std::abs(bike->speed) / dialTopSpeed : 0.0f;
-    dial->fill_amount = std::clamp(share, 0.0f, 1.0f) * dialSweep;
+  if (engine::ui::Dial* dial = speedDial.get()) {
+    // The needle shows how fast, forwards or backwards alike.
+    const float share =
+        bike && dial->scale_max > 0.0f ? std::abs(bike->speed) / dial->scale_max : 0.0f;
+    dial->value = std::clamp(share, 0.0f, 1.0f);
   }
 }
 

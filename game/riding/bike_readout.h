@@ -7,6 +7,7 @@
 #include "engine/core/object.h"
 
 namespace engine::ui {
+class Dial;
 class Image;
 class Text;
 }  // namespace engine::ui
@@ -20,11 +21,9 @@ class BikeReadout : public engine::Behaviour {
   engine::Handle<engine::ui::Text> speedText;  // the game's speed, rounded
   engine::Handle<engine::ui::Text> gearText;   // "R", "N" or the forward gear
   engine::Handle<engine::ui::Image> boostBar;  // filled by the boost reserve, 0 … 1
-  // The speedometer's arc: filled by the speed over `dialTopSpeed`, up to `dialSweep` of a
-  // full turn (a dial that stops short of closing its circle).
-  engine::Handle<engine::ui::Image> speedDial;
-  float dialTopSpeed = 250.0f;  // the game's speed units at the end of the arc
-  float dialSweep = 0.75f;      // of a full turn
+  // The speedometer: its needle points at the speed on the dial's own scale (0 … its
+  // `scale_max`, in the game's speed units), so the numbers and the needle always agree.
+  engine::Handle<engine::ui::Dial> speedDial;
 
   template <class F>
   void fields(F& f) {
@@ -32,8 +31,6 @@ class BikeReadout : public engine::Behaviour {
     f("gearText", gearText);
     f("boostBar", boostBar);
     f("speedDial", speedDial);
-    f("dialTopSpeed", dialTopSpeed);
-    f("dialSweep", dialSweep);
   }
 
   // The gear as the readout names it.

@@ -6,6 +6,7 @@
 #include "engine/physics/wheel_collider.h"
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
+#include "engine/ui/dial.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/riding/bike_animation.h"

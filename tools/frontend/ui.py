@@ -36,6 +36,14 @@ RED = [0.82, 0.22, 0.2, 1]
 GREY = [0.32, 0.36, 0.44, 1]
 PRESSED = [0.75, 0.75, 0.75, 1]
 
+# The interface's shapes: buttons and panels have rounded corners, a soft shadow below and a
+# faint light outline; a panel's header strip rounds its top corners with the panel's.
+BUTTON_STYLE = {"corner_radius": 14, "shadow_color": [0, 0, 0, 0.35], "shadow_offset": [0, 4],
+                "shadow_blur": 8, "outline_color": [1, 1, 1, 0.16]}
+PANEL_STYLE = {"corner_radius": 22, "shadow_color": [0, 0, 0, 0.5], "shadow_offset": [0, 8],
+               "shadow_blur": 18, "outline_color": [1, 1, 1, 0.1]}
+HEADER_STYLE = {"corner_radius": 22, "rounded_corners": "top"}
+
 
 def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), pivot=(0.5, 0.5), anchor_max=None):
     r = {"type": "UiRect", "anchor_min": list(anchor), "anchor_max": list(anchor_max or anchor)}
@@ -77,10 +85,12 @@ def call(target, method, argument=None):
     return c
 
 def button(name, key, pos, size, color, calls, font=28, anchor=(0.5, 0.5), pivot=(0.5, 0.5),
-           active=True, extra=(), children=(), text=None, text_color=WHITE):
+           active=True, extra=(), children=(), text=None, text_color=WHITE, icon=None):
+    """A styled button; with `icon` it shows that vector icon instead of a word."""
     lab = [fill(), text_comp(font, text_color, text=text or "")]
     if key: lab.append({"type": "LocalizationText", "key": key})
-    comps = [rect(pos, size, anchor, pivot), image(color),
+    look = dict(BUTTON_STYLE, **({"icon": icon, "icon_size": 0.5} if icon else {}))
+    comps = [rect(pos, size, anchor, pivot), image(color, **look),
              {"type": "Button", "pressed_color": PRESSED, "on_click": list(calls)}]
     comps += list(extra)
     return obj(name, comps, [obj("Label", lab)] + list(children), active=active)
@@ -88,10 +98,12 @@ def button(name, key, pos, size, color, calls, font=28, anchor=(0.5, 0.5), pivot
 def panel(name, size, children, title_key=None, color=PANEL, pos=(0, 0), extra=(), active=True):
     kids = []
     if title_key:
-        kids.append(obj("Header", [rect((0, -36), (size[0], 72), (0.5, 1)), image(HEADER, False)]))
+        kids.append(obj("Header", [rect((0, -36), (size[0], 72), (0.5, 1)),
+                                   image(HEADER, False, **HEADER_STYLE)]))
         kids.append(label("Title", title_key, 40, (0, -36), (size[0] - 40, 64), GOLD, anchor=(0.5, 1)))
     kids += list(children)
-    return obj(name, [rect(pos, size), image(color)] + list(extra), kids, active=active)
+    return obj(name, [rect(pos, size), image(color, **PANEL_STYLE)] + list(extra), kids,
+               active=active)
 
 def dim(name, children, extra=(), active=False, color=DIM):
     return obj(name, [fill(), image(color)] + list(extra), children, active=active)
@@ -118,7 +130,34 @@ def _dump(v, indent):
 def _small(x):
     return not isinstance(x, dict) and (not isinstance(x, list) or all(not isinstance(y, (dict, list)) for y in x))
 
+# The interface style: every solid rectangle that is not a full-screen layer gets rounded
+# corners, a soft drop shadow and a faint outline; buttons a tighter set than panels and badges.
+# Translucent bands and headers stay flat.
+BUTTON_LOOK = {"corner_radius": 14, "shadow_color": [0, 0, 0, 0.35], "shadow_offset": [0, 4],
+               "shadow_blur": 8, "outline_color": [1, 1, 1, 0.16]}
+PANEL_LOOK = {"corner_radius": 22, "shadow_color": [0, 0, 0, 0.5], "shadow_offset": [0, 8],
+              "shadow_blur": 18, "outline_color": [1, 1, 1, 0.1]}
+
+def _has_look(c):
+    # An image that already says how it is drawn (its own corners, shape or shadow) keeps it.
+    return any(k in c for k in ("corner_radius", "shape", "shadow_color"))
+
+def _styled(o):
+    comps = o.get("components", [])
+    types = [c.get("type") for c in comps]
+    r = next((c for c in comps if c.get("type") == "UiRect"), None)
+    full = r is not None and r["anchor_min"] == [0, 0] and r["anchor_max"] == [1, 1]
+    for c in comps:
+        colour = c.get("color", [1, 1, 1, 1])
+        alpha = colour[3] if len(colour) > 3 else 1
+        if c.get("type") == "Image" and r is not None and not full and alpha >= 0.5 and not _has_look(c):
+            c.update(BUTTON_LOOK if "Button" in types else PANEL_LOOK)
+    for child in o.get("children", []):
+        _styled(child)
+
 def write(path, comment, doc, script):
+    for o in doc.get("objects", [doc]):
+        _styled(o)
     comment = comment.rstrip("\n") + "\nWritten by tools/frontend/" + script + "."
     lines = "".join("// " + l + "\n" if l else "//\n" for l in comment.strip("\n").split("\n"))
     open(path, "w").write(lines + _dump(doc, 0) + "\n")

@@ -19,6 +19,15 @@ bool round_shape(const Image& image) { return image.shape != ImageShape::rectang
 
 ImU32 with_alpha(Color c, float a) { return to_imgui(Color(c.r, c.g, c.b, c.a * a)); }
 
+ImDrawFlags corner_flags(const Image& image) {
+  switch (image.rounded_corners) {
+    case RoundedCorners::top: return ImDrawFlags_RoundCornersTop;
+    case RoundedCorners::bottom: return ImDrawFlags_RoundCornersBottom;
+    case RoundedCorners::all: break;
+  }
+  return ImDrawFlags_RoundCornersAll;
+}
+
 }  // namespace
 
 void draw_shadow(ImDrawList& dl, const Image& image, const ScreenRect& r, float scale) {
@@ -35,7 +44,7 @@ void draw_shadow(ImDrawList& dl, const Image& image, const ScreenRect& r, float 
     } else {
       dl.AddRectFilled(ImVec2(r.x + o.x - grow, r.y + o.y - grow),
                        ImVec2(r.x + r.width + o.x + grow, r.y + r.height + o.y + grow), c,
-                       rounding + grow);
+                       rounding + grow, corner_flags(image));
     }
   }
 }
@@ -67,9 +76,10 @@ bool draw_rounded(ImDrawList& dl, const Image& image, const ScreenRect& r, float
     dl.PushClipRect(ca, cb, true);
   }
   if (texture)
-    dl.AddImageRounded(texture, a, b, ImVec2(0, 0), ImVec2(1, 1), color, rounding);
+    dl.AddImageRounded(texture, a, b, ImVec2(0, 0), ImVec2(1, 1), color, rounding,
+                       corner_flags(image));
   else
-    dl.AddRectFilled(a, b, color, rounding);
+    dl.AddRectFilled(a, b, color, rounding, corner_flags(image));
   if (filled) dl.PopClipRect();
   return true;
 }
@@ -85,7 +95,8 @@ void draw_outline(ImDrawList& dl, const Image& image, const ScreenRect& r, float
   }
   const float rounding = std::min(image.corner_radius * scale, std::min(r.width, r.height) * 0.5f);
   dl.AddRect(ImVec2(r.x + w * 0.5f, r.y + w * 0.5f),
-             ImVec2(r.x + r.width - w * 0.5f, r.y + r.height - w * 0.5f), c, rounding, 0, w);
+             ImVec2(r.x + r.width - w * 0.5f, r.y + r.height - w * 0.5f), c, rounding,
+             corner_flags(image), w);
 }
 
 void draw_icon(ImDrawList& dl, ImageIcon icon, ImVec2 c, float size, ImU32 col) {

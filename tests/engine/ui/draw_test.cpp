@@ -13,6 +13,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/dial.h"
 #include "engine/ui/image.h"
 #include "engine/ui/register.h"
 #include "engine/ui/text.h"
@@ -151,6 +152,59 @@ TEST_F(WindowedUiTest, RoundedPanelWithShadowAndIconDrawsEachWhereItBelongs) {
   EXPECT_LT(shadow.b, 0.2f);
   const Color clear = shot.pixel(160, 230);
   EXPECT_NEAR(clear.b, 0.3f, 0.05f);
+}
+
+// A header strip rounded only at the top: its upper corners are cut, its lower ones square.
+TEST_F(WindowedUiTest, TopRoundedStripCutsOnlyItsUpperCorners) {
+  auto* c = GameObject::create("Canvas");
+  c->add_component<ui::Canvas>()->scale_mode = ui::CanvasScaleMode::constant_pixel_size;
+  auto* o = GameObject::create("Header");
+  o->transform().set_parent(&c->transform(), false);
+  o->add_component<ui::UiRect>()->size_delta = {160, 120};  // 80 … 240, 60 … 180 on screen
+  auto* img = o->add_component<ui::Image>();
+  img->color = {1, 0, 0, 1};
+  img->corner_radius = 30.0f;
+  img->rounded_corners = ui::RoundedCorners::top;
+
+  const engine::Image shot = frame();
+  ASSERT_EQ(shot.width, kWidth);
+  EXPECT_FALSE(red(shot.pixel(82, 62)));   // upper left, cut round
+  EXPECT_FALSE(red(shot.pixel(237, 62)));  // upper right
+  EXPECT_TRUE(red(shot.pixel(82, 177)));   // lower left, square
+  EXPECT_TRUE(red(shot.pixel(237, 177)));  // lower right
+}
+
+// The speedometer's needle points where its value puts it on the scale: up at the middle of
+// the default 270° scale, to the lower left at its start and to the lower right at its end.
+TEST_F(WindowedUiTest, DialNeedlePointsAtItsValueOnTheScale) {
+  auto* c = GameObject::create("Canvas");
+  c->add_component<ui::Canvas>()->scale_mode = ui::CanvasScaleMode::constant_pixel_size;
+  auto* o = GameObject::create("Dial");
+  o->transform().set_parent(&c->transform(), false);
+  o->add_component<ui::UiRect>()->size_delta = {200, 200};  // centred on (160, 120)
+  auto* dial = o->add_component<ui::Dial>();
+  const Color none{0, 0, 0, 0};
+  dial->track_color = dial->fill_color = dial->tick_color = dial->label_color = none;
+  dial->hub_color = none;
+  dial->hub_radius = 0.0f;
+  dial->needle_color = {1, 0, 0, 1};
+  struct Case {
+    float value;
+    float degrees;  // where the needle should point, clockwise from up
+  };
+  for (const Case& k :
+       {Case{0.5f, 0.0f}, Case{0.0f, -135.0f}, Case{1.0f, 135.0f}, Case{2.0f, 135.0f}}) {
+    dial->value = k.value;
+    const engine::Image shot = frame();
+    ASSERT_EQ(shot.width, kWidth);
+    auto at = [&](float degrees, float radius) {
+      const float a = degrees * 3.14159f / 180.0f;
+      return shot.pixel(int(160 + radius * std::sin(a)), int(120 - radius * std::cos(a)));
+    };
+    EXPECT_TRUE(red(at(k.degrees, 40.0f))) << "value " << k.value;
+    EXPECT_FALSE(red(at(k.degrees + 90.0f, 40.0f))) << "value " << k.value;
+    EXPECT_FALSE(red(at(k.degrees - 90.0f, 40.0f))) << "value " << k.value;
+  }
 }
 
 TEST_F(WindowedUiTest, ChineseAndLatinTextDrawInTheirColour) {
