@@ -10,6 +10,7 @@
 
 #include "app/sample_behaviours.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/detail/clock.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -25,17 +26,20 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
 #include "game/data/graphics_quality.h"
+#include "game/data/level_handover.h"
 #include "game/diagnostics/capture_screenshot.h"
 #include "game/diagnostics/fps.h"
 #include "game/frontend/store_manager.h"
 #include "game/host/desktop_host.h"
 #include "game/host/health.h"
 #include "game/language/localization_manager.h"
+#include "game/level/game_manager.h"
 #include "game/register.h"
+#include "game/replay/replay_slot.h"
+#include "game/replay/replay_view.h"
 #include "game/replay/run_file.h"
 #include "game/replay/run_player.h"
 #include "game/replay/run_recorder.h"
-#include "game/replay/replay_view.h"
 
 namespace app {
 
@@ -124,6 +128,7 @@ void make_systems(engine::Runtime& runtime, engine::Window* window, bool replayi
   if (!window) runtime.system<engine::AudioSystem>().disable_output();
   // Every level run is recorded, except a replay's own ride.
   if (!replaying) runtime.system<game::RunRecorder>();
+  runtime.system<game::ReplaySlot>();
 }
 
 void request_screenshot(const std::string& path) {
@@ -154,18 +159,19 @@ void print_summary(const Options& o) {
 
 // A replay in a window: the run plays at the chosen speed; paused (or slower than its frames)
 // the picture is drawn again without the world moving on.
-void watch_replay(const Options& o, game::RunPlayer& player, engine::Runtime& runtime,
-                  engine::Window& window) {
+void watch_replay(game::RunPlayer& player, engine::Runtime& runtime, engine::Window& window,
+                  int pictures = -1, const std::string& screenshot = {}) {
   game::ReplayView& view = game::ReplayView::open(player);
   int picture = 0;
   // Real seconds of the run owed to the picture at the chosen speed.
   double owed = 0.0;
   auto last = std::chrono::steady_clock::now();
   while (window.poll_events() && !runtime.quit_requested() && !view.quit() &&
-         (o.frames < 0 || picture < o.frames)) {
-    if (picture++ == o.frames - 1 && !o.screenshot.empty()) request_screenshot(o.screenshot);
+         (pictures < 0 || picture < pictures)) {
+    if (picture++ == pictures - 1 && !screenshot.empty()) request_screenshot(screenshot);
     const auto now = std::chrono::steady_clock::now();
-    const double real = std::min(double(kMaxRealFrame), std::chrono::duration<double>(now - last).count());
+    const double real =
+        std::min(double(kMaxRealFrame), std::chrono::duration<double>(now - last).count());
     last = now;
     if (!view.paused()) owed += real * double(view.speed());
     int steps = 0;
@@ -186,6 +192,29 @@ void watch_replay(const Options& o, game::RunPlayer& player, engine::Runtime& ru
   }
 }
 
+// A best run chosen in the level list, watched in the window; then back to the level list, with
+// the game's clock and garage bike as they were.
+void watch_from_menu(const std::string& path, engine::Runtime& runtime, engine::Window& window) {
+  game::RunFile run;
+  std::string why;
+  if (game::load_run(path, run, why) != game::RunLoad::ok) {
+    engine::log::error("Replay file is damaged: " + why);
+    return;
+  }
+  const engine::detail::Clock clock = engine::detail::clock();
+  const int bike = game::LevelHandover::current_vehicle_no;
+  engine::log::info("Watching the replay " + path);
+  game::RunPlayer& player = game::ReplaySlot::get().start(std::move(run));
+  if (player.start()) watch_replay(player, runtime, window);
+  if (!player.has_next_frame()) engine::log::info(player.verdict().summary);
+  game::ReplaySlot::get().stop();
+  engine::detail::clock() = clock;
+  game::LevelHandover::current_vehicle_no = bike;
+  game::Game_Manager::isLevelShow = true;  // the menu opens on the level list
+  engine::SceneManager::load_scene("Menu");
+  runtime.world().process_destruction();
+}
+
 // Rides a recorded run again. Headless it is proven: every checksum of the recording must come
 // out the same. In a window it is watched with the replay's controls.
 int run_replay(const Options& o, engine::Runtime& runtime, engine::Window* window) {
@@ -193,20 +222,20 @@ int run_replay(const Options& o, engine::Runtime& runtime, engine::Window* windo
   std::string why;
   const game::RunLoad loaded = game::load_run(o.replay_file, run, why);
   if (loaded != game::RunLoad::ok) {
-    const std::string line = "Replay " + (loaded == game::RunLoad::missing
-                                               ? o.replay_file + " cannot be read: " + why
-                                               : "file is damaged: " + why);
+    const std::string line =
+        "Replay " + (loaded == game::RunLoad::missing ? o.replay_file + " cannot be read: " + why
+                                                      : "file is damaged: " + why);
     engine::log::error(line);
     std::fprintf(stderr, "stuntbike: %s\n", line.c_str());
     const nlohmann::json verdict = {{"file", o.replay_file}, {"genuine", false}, {"summary", line}};
     if (!o.report_file.empty()) write_report(o, &verdict);
     return 1;
   }
-  auto& player = runtime.add_system(std::make_unique<game::RunPlayer>(run));
+  game::RunPlayer& player = game::ReplaySlot::get().start(run);
   int code = 1;
   if (player.start()) {
     if (window)
-      watch_replay(o, player, runtime, *window);
+      watch_replay(player, runtime, *window, o.frames, o.screenshot);
     else
       while (player.has_next_frame() && !runtime.quit_requested())
         runtime.step_frame(player.next_frame_time());
@@ -326,8 +355,12 @@ int run_game(const Options& options) {
       // --dt fixes the frame time in a window too: a scripted ride then plays as it does headless
       // (the picture runs slower or faster than real time).
       // Whole microseconds: the frame time a recorded run keeps is then the very one played.
-      runtime.step_frame(options.fixed_dt ? options.dt
-                                          : game::whole_microseconds(std::min(real, kMaxRealFrame)));
+      runtime.step_frame(
+          options.fixed_dt ? options.dt : game::whole_microseconds(std::min(real, kMaxRealFrame)));
+      if (const auto replay = game::take_replay_request()) {
+        watch_from_menu(*replay, runtime, *window);
+        last = std::chrono::steady_clock::now();
+      }
       if (frame == 0) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -49,7 +49,11 @@ void write_unlock_key() {
 void Game_Manager::level_completed() {
   isLoadingADShow = true;
   const std::string name = engine::SceneManager::active_scene().name();
-  if (data_utility* record = data_utility::instance.get()) record->Unlock_Nextlevel(name);
+  // A replay shows the finish; the player's progress was made when the run was ridden.
+  const RunTap* tap = run_tap();
+  const bool replay = tap && tap->replaying();
+  if (data_utility* record = data_utility::instance.get(); record && !replay)
+    record->Unlock_Nextlevel(name);
   record_run_time();
   set_shown(gamePlayDialogue, false);
   set_shown(completeDialogue, true);
@@ -65,9 +69,8 @@ void Game_Manager::record_run_time() {
   RunTap* tap = run_tap();
   // A replay shows the time it proves but keeps no record of it.
   const bool replay = tap && tap->replaying();
-  const bool new_best =
-      replay ? !before || run < *before
-             : times.record(level, LevelHandover::current_vehicle_no, run);
+  const bool new_best = replay ? !before || run < *before
+                               : times.record(level, LevelHandover::current_vehicle_no, run);
   if (tap) tap->run_finished(run, new_best);
   const LocalizationManager& words = LocalizationManager::GetInstance();
   auto word = [&words](std::string_view key, std::string_view fallback) {
@@ -84,7 +87,8 @@ void Game_Manager::record_run_time() {
 
 void Game_Manager::level_reward() {
   data_utility* record = data_utility::instance.get();
-  if (!record) return;
+  const RunTap* tap = run_tap();
+  if (!record || (tap && tap->replaying())) return;
   const auto& table = reward_table();
   const auto it = table.find(engine::SceneManager::active_scene().name());
   if (it != table.end()) record->total_cash += it->second;

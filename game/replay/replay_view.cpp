@@ -36,10 +36,10 @@ constexpr engine::Color kGold{1.0f, 0.86f, 0.25f, 1.0f};
 
 // Trackside spots: this far ahead of the bike and off to its side, given up once the bike is
 // this far past them.
-constexpr float kSpotAhead = 28.0f;  // m
-constexpr float kSpotSide = 7.0f;    // m
-constexpr float kSpotHeight = 2.5f;  // m
-constexpr float kSpotGiveUp = 32.0f;  // m
+constexpr float kSpotAhead = 28.0f;             // m
+constexpr float kSpotSide = 7.0f;               // m
+constexpr float kSpotHeight = 2.5f;             // m
+constexpr float kSpotGiveUp = 32.0f;            // m
 constexpr Vec3 kOverhead{0.0f, 14.0f, -10.0f};  // m from the bike, in its heading
 
 ui::UiRect* make_rect(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size,
@@ -136,16 +136,17 @@ void ReplayView::build() {
   panel->shadow_blur = 14.0f;
 
   ui::Text* t = nullptr;
-  add_button(*bar, "Pause", {-370.0f, 0.0f}, {130.0f, 52.0f}, kGreen, "Pause",
-             [this] { toggle_pause(); }, &t);
+  add_button(
+      *bar, "Pause", {-370.0f, 0.0f}, {130.0f, 52.0f}, kGreen, "Pause", [this] { toggle_pause(); },
+      &t);
   pause_label_ = t;
   for (int i = 0; i < 5; ++i) {
-    speed_buttons_[i] =
-        add_button(*bar, "Speed", {-235.0f + 72.0f * float(i), 0.0f}, {64.0f, 52.0f}, kGrey,
-                   speed_text(kSpeeds[i]), [this, i] { change_speed(i - speed_index_); }, nullptr);
+    speed_buttons_[i] = add_button(
+        *bar, "Speed", {-235.0f + 72.0f * float(i), 0.0f}, {64.0f, 52.0f}, kGrey,
+        speed_text(kSpeeds[i]), [this, i] { change_speed(i - speed_index_); }, nullptr);
   }
-  add_button(*bar, "View", {195.0f, 0.0f}, {190.0f, 52.0f}, kBlue, "", [this] { next_view(); },
-             &t);
+  add_button(
+      *bar, "View", {195.0f, 0.0f}, {190.0f, 52.0f}, kBlue, "", [this] { next_view(); }, &t);
   view_label_ = t;
   GameObject* clock = nullptr;
   make_rect(*bar, "Clock", {0.5f, 0.5f}, {370.0f, 0.0f}, {140.0f, 52.0f}, &clock);
@@ -193,8 +194,7 @@ void ReplayView::refresh() {
   if (ui::Text* t = clock_label_.get()) {
     const uint32_t frame = player_->frames_played();
     float seconds = 0.0f;
-    if (frame > run.start_frame)
-      seconds = engine::Time::time() - player_->run_start_time();
+    if (frame > run.start_frame) seconds = engine::Time::time() - player_->run_start_time();
     t->text = format_run_time(std::max(0.0f, seconds));
   }
 }
@@ -216,8 +216,8 @@ void ReplayView::place_camera() {
     const Vec3 side = glm::normalize(glm::cross(Vec3{0.0f, 1.0f, 0.0f}, forward));
     if (!have_spot_ || glm::length(spot_ - b.position()) > kSpotGiveUp ||
         glm::dot(spot_ - b.position(), forward) < -kSpotGiveUp * 0.5f) {
-      spot_ = b.position() + forward * kSpotAhead + side * kSpotSide +
-              Vec3{0.0f, kSpotHeight, 0.0f};
+      spot_ =
+          b.position() + forward * kSpotAhead + side * kSpotSide + Vec3{0.0f, kSpotHeight, 0.0f};
       have_spot_ = true;
     }
     eye = spot_;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -494,6 +496,32 @@ RunLoad load_run(const std::string& path, RunFile& run, std::string& why) {
     return RunLoad::damaged;
   }
   return RunLoad::ok;
+}
+
+std::string export_run(const std::string& path, const RunFile& run, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path folder;
+  const char* downloads = std::getenv("XDG_DOWNLOAD_DIR");
+  const char* home = std::getenv("HOME");
+  if (downloads && *downloads && fs::is_directory(downloads, ec))
+    folder = downloads;
+  else if (home && *home && fs::is_directory(fs::path(home) / "Downloads", ec))
+    folder = fs::path(home) / "Downloads";
+  else
+    folder = fs::path(engine::PreferenceStore::default_data_dir()) / "replays";
+  fs::create_directories(folder, ec);
+  const long hundredths = std::lround(double(run.time) * 100.0);
+  char time[32];
+  std::snprintf(time, sizeof time, "%ldm%02ld.%02lds", hundredths / 6000, (hundredths / 100) % 60,
+                hundredths % 100);
+  const fs::path to = folder / ("stuntbike-" + run.level + "-bike" + std::to_string(run.bike) +
+                                "-" + time + ".run");
+  std::string bytes;
+  bool missing = false;
+  if (!engine::read_regular_file(path, bytes, error, &missing)) return {};
+  if (!engine::write_file_atomically(to.string(), bytes, error)) return {};
+  return to.string();
 }
 
 bool plain_level_name(std::string_view level) {

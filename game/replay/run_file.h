@@ -111,6 +111,10 @@ std::string best_run_path(std::string_view level, int bike);
 // and set aside.
 bool load_best_run(std::string_view level, int bike, RunFile& run);
 
+// Copies a run file where the player can find it (the desktop's download folder, else the game's
+// data folder) under a name that says what it holds; the copy's path, or "" with `error` filled.
+std::string export_run(const std::string& path, const RunFile& run, std::string& error);
+
 // Level names that can be part of a file name (letters, digits, '_' and '-').
 bool plain_level_name(std::string_view level);
 

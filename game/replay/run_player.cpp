@@ -50,17 +50,18 @@ engine::GameObject* find_object(const std::string& path) {
 
 }  // namespace
 
-RunPlayer::RunPlayer(RunFile run) : run_(std::move(run)) {
+RunPlayer::RunPlayer(RunFile run) : run_(std::move(run)), previous_tap_(run_tap()) {
   run_tap() = this;
-  // The viewer's clicks do nothing to the ride: only the recorded calls are delivered.
-  engine::ui::set_call_watcher([this](engine::GameObject&, const std::string&, const std::string&) {
-    return playing_command_;
-  });
+  watch_interface_calls();
 }
 
 RunPlayer::~RunPlayer() {
-  if (run_tap() == this) run_tap() = nullptr;
-  engine::ui::set_call_watcher({});
+  if (run_tap() == this) run_tap() = previous_tap_;
+}
+
+// The viewer's clicks do nothing to the ride: only the recorded calls are delivered.
+bool RunPlayer::interface_call(engine::GameObject&, const std::string&, const std::string&) {
+  return playing_command_;
 }
 
 void RunPlayer::deliver(const RunEvent& call) {

@@ -58,6 +58,8 @@ class RunPlayer final : public engine::System, public RunTap {
   void back_key(bool& down) override;
   bool hold_video() override { return true; }
   void video_granted() override {}
+  bool interface_call(engine::GameObject& target, const std::string& method,
+                      const std::string& argument) override;
   void level_loaded(Game_Manager& controller) override;
   void run_started() override;
   void run_finished(float seconds, bool new_best) override;
@@ -70,6 +72,7 @@ class RunPlayer final : public engine::System, public RunTap {
   void finish_verdict();
 
   RunFile run_;
+  RunTap* previous_tap_ = nullptr;  // the recorder of live play, back when the replay ends
   ReplayVerdict verdict_;
   bool started_ = false;
   bool verdict_done_ = false;

@@ -26,19 +26,28 @@ bool second_passed(int& last_second) {
   return true;
 }
 
+void watch_interface_calls() {
+  engine::ui::set_call_watcher(
+      [](engine::GameObject& target, const std::string& method, const std::string& argument) {
+        RunTap* tap = run_tap();
+        return !tap || tap->interface_call(target, method, argument);
+      });
+}
+
 RunRecorder::RunRecorder() {
   run_tap() = this;
-  engine::ui::set_call_watcher([this](engine::GameObject& target, const std::string& method,
-                                      const std::string& argument) {
-    if (recording_)
-      run_.events.push_back({frame(), RunEvent::Kind::command, target.path(), method, argument});
-    return true;
-  });
+  watch_interface_calls();
 }
 
 RunRecorder::~RunRecorder() {
   if (run_tap() == this) run_tap() = nullptr;
-  engine::ui::set_call_watcher({});
+}
+
+bool RunRecorder::interface_call(engine::GameObject& target, const std::string& method,
+                                 const std::string& argument) {
+  if (recording_)
+    run_.events.push_back({frame(), RunEvent::Kind::command, target.path(), method, argument});
+  return true;
 }
 
 uint32_t RunRecorder::frame() const {

@@ -41,6 +41,8 @@ class RunRecorder final : public engine::System, public RunTap {
   void back_key(bool& down) override;
   bool hold_video() override { return false; }
   void video_granted() override;
+  bool interface_call(engine::GameObject& target, const std::string& method,
+                      const std::string& argument) override;
   void level_loaded(Game_Manager& controller) override;
   void run_started() override;
   void run_finished(float seconds, bool new_best) override;

@@ -7,7 +7,12 @@
 // throttle, brake, boost, gear presses), not the keys behind them: remapped keys, a gamepad and the
 // on-screen pedals all record and replay alike. The level's buttons (pause, restart, respawn, and
 // whatever else a level's scene binds to them) are taken as the interface delivers their calls.
+#include <string>
 #include <string_view>
+
+namespace engine {
+class GameObject;
+}
 
 namespace game {
 
@@ -33,6 +38,9 @@ class RunTap {
   virtual void gear_presses(bool& up, bool& down) = 0;
   // Once per frame in the level controller: the back key went down this frame.
   virtual void back_key(bool& down) = 0;
+  // A call of the level's interface, as it is delivered; false drops it.
+  virtual bool interface_call(engine::GameObject& target, const std::string& method,
+                              const std::string& argument) = 0;
   // A rewarded video was asked for: true keeps the reward waiting for the tap to grant it.
   virtual bool hold_video() = 0;
   // The waiting video reward is being granted now.
@@ -54,5 +62,8 @@ inline RunTap*& run_tap() {
   static RunTap* tap = nullptr;
   return tap;
 }
+
+// Puts the installed tap between the interface and the calls it delivers (once is enough).
+void watch_interface_calls();
 
 }  // namespace game
