@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/ui_event.h"
 #include "engine/ui/ui_system.h"
+#include "game/data/data_utility.h"
 #include "game/level/game_manager.h"
 #include "game/replay/run_recorder.h"
 
@@ -88,7 +89,12 @@ game::ReplayVerdict ReplayTest::replay(const game::RunFile& run) {
     return engine::load_scene_file(kSmallLevel).ok;
   });
   EXPECT_TRUE(started) << player.verdict().summary;
+  auto cash = [] {
+    return game::data_utility::instance ? game::data_utility::instance->total_cash : 0;
+  };
+  const int before = cash();
   while (player.has_next_frame()) runtime->step_frame(player.next_frame_time());
+  replay_paid = cash() - before;
   return player.verdict();
 }
 

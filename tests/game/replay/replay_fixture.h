@@ -29,6 +29,7 @@ class ReplayTest : public level_test::LevelTest {
   Ride ride(const RideScript& script, int max_frames = 4000);
   // Rides `run` again in a fresh runtime and returns the verdict.
   game::ReplayVerdict replay(const game::RunFile& run);
+  int replay_paid = 0;  // cash the last replay added to the progress record
   // Runs a level control on the next frame, where the interface would run a click.
   void click_next_frame(const std::string& method, const std::string& object = "Game_Manager");
 

@@ -3,10 +3,12 @@
 // the best run leaves the bike's physics untouched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "game/host/reward_node.h"
 #include "game/level/ghost_toggle.h"
 #include "tests/game/replay/replay_fixture.h"
 
@@ -51,6 +53,33 @@ TEST_F(RunReplay, RecordedRunRidesAgainWithEveryChecksumMatching) {
   EXPECT_TRUE(v.genuine) << v.summary;
   EXPECT_EQ(v.checks_matched, int(run.checks.size()));
   EXPECT_EQ(v.time, run.time);
+  EXPECT_EQ(replay_paid, 0) << "watching a replay paid the level's reward";
+}
+
+// A reposition paid by a video: the host reports the video watched some frames after the
+// request, and the replay grants it on that same frame (a frame later rides differently).
+TEST_F(RunReplay, VideoRewardIsGrantedOnTheFrameTheRunGotIt) {
+  const Ride r = ride([this](int frame) {
+    throttle()(frame);
+    if (frame == 1) videos_wait_for_host();
+    if (frame == 200) click_next_frame("watch_video_reposition");
+    if (frame == 260)
+      runtime->post_message(std::string(game::RewardNode::kObjectName), "RewardSuccess");
+  });
+  ASSERT_TRUE(r.finished);
+  game::RunFile run;
+  std::string why;
+  ASSERT_EQ(game::load_run(r.written, run, why), game::RunLoad::ok) << why;
+  const auto video = std::find_if(run.events.begin(), run.events.end(), [](const auto& e) {
+    return e.kind == game::RunEvent::Kind::video;
+  });
+  ASSERT_NE(video, run.events.end()) << "the reward was not recorded";
+  EXPECT_EQ(video->frame, 260u) << "the frame the host's message was delivered on";
+  const game::ReplayVerdict v = replay(run);
+  EXPECT_TRUE(v.genuine) << v.summary;
+
+  video->frame += 3;
+  EXPECT_FALSE(replay(run).genuine) << "a reward granted late rode the same";
 }
 
 TEST_F(RunReplay, EditedRunIsReportedAsNotGenuine) {
