@@ -23,10 +23,14 @@ constexpr const char* kKind = "stuntbike run";
 // Bumped whenever the bike's physics or the level's rules change what a ride does.
 constexpr int kPhysicsRevision = 1;
 constexpr size_t kMaxHeader = 64 * 1024;  // bytes
-constexpr size_t kMaxParts = 1024;        // drawn parts of one bike and rider
-constexpr size_t kMaxName = 256;          // bytes of a part path or an operation name
-constexpr float kPartScale = 1000.0f;     // part positions in millimetres (±32 m of the bike)
-constexpr float kTurnScale = 32767.0f;    // quaternion components, -1 … 1
+constexpr size_t kMaxParts = 256;         // drawn parts of one bike and rider
+// Bounds that keep a small hostile file from asking for gigabytes: hours of frames, and the poses
+// of a ride of an hour or more.
+constexpr uint64_t kMaxFrames = uint64_t(1) << 22;
+constexpr uint64_t kMaxPoseParts = uint64_t(1) << 23;  // samples × parts
+constexpr size_t kMaxName = 256;                       // bytes of a part path or an operation name
+constexpr float kPartScale = 1000.0f;   // part positions in millimetres (±32 m of the bike)
+constexpr float kTurnScale = 32767.0f;  // quaternion components, -1 … 1
 
 uint64_t fnv1a(std::string_view bytes) {
   uint64_t h = 1469598103934665603ull;
@@ -184,7 +188,8 @@ void encode_frames(Writer& w, const std::vector<float>& dts) {
 bool decode_frames(Reader& r, std::vector<float>& dts, std::string& why) {
   const uint64_t frames = r.varint();
   const size_t runs = r.count(3);
-  if (!r.ok() || frames > (uint64_t(1) << 28)) return why = "the frame times are cut short", false;
+  if (!r.ok()) return why = "the frame times are cut short", false;
+  if (frames > kMaxFrames) return why = "it claims more frames than any ride has", false;
   dts.reserve(size_t(frames));
   int64_t micros = 0;
   for (size_t i = 0; i < runs && r.ok(); ++i) {
@@ -253,6 +258,8 @@ bool decode_poses(Reader& r, PoseTrack& t, std::string& why) {
     t.parents.push_back(int(parent));
   }
   const size_t samples = r.count(28);
+  if (uint64_t(samples) * parts > kMaxPoseParts)
+    return why = "the pose track is longer than any ride", false;
   std::vector<QuantPart> last(parts, QuantPart{{0, 0, 0, 0, 0, 0, 0}});
   for (size_t s = 0; s < samples && r.ok(); ++s) {
     PoseSample p;
