@@ -64,7 +64,7 @@ Ride ReplayTest::ride(const RideScript& script, int max_frames) {
   engine::Vec3 ghost_start{0.0f};
   for (int frame = 1; frame < max_frames && !game::Game_Manager::isLoadingADShow; ++frame) {
     script(frame);
-    step();
+    runtime->step_frame(frame_time ? frame_time(frame) : 1.0f / 60.0f);
     if (frame == 1)
       if (engine::GameObject* g = engine::GameObject::find("Ghost")) {
         r.ghost = true;

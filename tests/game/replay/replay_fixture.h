@@ -30,6 +30,8 @@ class ReplayTest : public level_test::LevelTest {
   // Rides `run` again in a fresh runtime and returns the verdict.
   game::ReplayVerdict replay(const game::RunFile& run);
   int replay_paid = 0;  // cash the last replay added to the progress record
+  // The real time each frame of a ride takes (empty: 1/60 s, as headless).
+  std::function<float(int frame)> frame_time;
   // Runs a level control on the next frame, where the interface would run a click.
   void click_next_frame(const std::string& method, const std::string& object = "Game_Manager");
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/core/log.h"
@@ -45,6 +46,10 @@ class RunReplay : public ReplayTest {
 };
 
 TEST_F(RunReplay, RecordedRunRidesAgainWithEveryChecksumMatching) {
+  // A window's clock: every frame a little longer or shorter, kept to whole microseconds.
+  frame_time = [](int frame) {
+    return game::whole_microseconds(1.0f / 60.0f + 0.004f * std::sin(0.7f * float(frame)));
+  };
   const game::RunFile run = recorded();
   EXPECT_GE(run.start_frame, 300u) << "the run starts again at the restart";
   EXPECT_GT(run.checks.size(), 8u);
