@@ -16,29 +16,41 @@ LEVEL_COLOURS = [[0.2, 0.62, 0.32], [0.12, 0.58, 0.58], [0.2, 0.42, 0.82], [0.45
                  [0.92, 0.52, 0.12], [0.82, 0.24, 0.22], [0.55, 0.38, 0.22], [0.1, 0.45, 0.55],
                  [0.8, 0.62, 0.1]]
 
+def hills():
+    """Green hills round the showcase, rising from beyond the road's verges into the haze, so
+    the meadow does not end in a hard line against the sky. Scenery only, no collider."""
+    return {"name": "Hills", "static": True, "position": [0, 0.02, 40], "components": [
+        {"type": "MeshRenderer", "material": "grass", "color": [0.42, 0.6, 0.3]},
+        {"type": "Terrain", "size": [600, 600], "cells": 64, "height": 45, "cliffs": 0.3,
+         "seed": 4, "clear_width": 22, "slope_width": 70, "path": [[0, 0, -60], [0, 0, 120]],
+         "cliffs_renderer": "Hills/Cliffs"}],
+        "children": [{"name": "Cliffs", "static": True, "components": [
+            {"type": "MeshRenderer", "material": "rock", "color": [0.6, 0.57, 0.52]}]}]}
+
 def ground():
     return [
         obj("Sun", [{"type": "Light", "light_type": "directional", "color": [1, 0.95, 0.86], "intensity": 1.1,
                      "shadows": "soft", "shadow_strength": 0.65}], rotation=[40, -35, 0]),
         obj("Environment", [{"type": "RenderSettings", "ambient_sky_color": [0.5, 0.56, 0.68],
                              "ambient_ground_color": [0.3, 0.28, 0.24], "fog": True, "fog_start": 60,
-                             "fog_end": 260, "fog_color": [0.74, 0.83, 0.93]}]),
+                             "fog_end": 260, "fog_color": [0.74, 0.83, 0.93], "sky": "day"}]),
         obj("Main Camera", [{"type": "Camera", "clear_flags": "skybox", "field_of_view": 45}, {"type": "AudioListener"}],
             tag="MainCamera", position=[-2.6, 1.6, -6.5], rotation=[6, 18, 0]),
         obj("Scenery", [], [
-            obj("Grass", [{"type": "MeshRenderer", "mesh": "box", "color": [0.36, 0.56, 0.27]}],
+            obj("Grass", [{"type": "MeshRenderer", "mesh": "box", "color": [0.36, 0.56, 0.27], "material": "grass"}],
                 position=[0, -0.5, 40], scale=[300, 1, 300], static=True),
-            obj("Road", [{"type": "MeshRenderer", "mesh": "box", "color": [0.22, 0.22, 0.25]}],
+            obj("Road", [{"type": "MeshRenderer", "mesh": "box", "color": [0.22, 0.22, 0.25], "material": "asphalt_plain"}],
                 position=[0, 0.01, 20], scale=[8, 0.04, 120], static=True),
-            obj("Ramp", [{"type": "MeshRenderer", "mesh": "wedge", "color": [0.95, 0.55, 0.12]}],
+            obj("Ramp", [{"type": "MeshRenderer", "mesh": "wedge", "color": [0.95, 0.55, 0.12], "material": "hazard"}],
                 position=[0, 0.5, 9], scale=[4, 1, 4], static=True),
             obj("RampStripe", [{"type": "MeshRenderer", "mesh": "box", "color": [0.95, 0.95, 0.9]}],
                 position=[0, 0.03, 6.6], scale=[4, 0.02, 0.3], static=True),
-            obj("Crate1", [{"type": "MeshRenderer", "mesh": "box", "color": [0.62, 0.44, 0.24]}],
+            obj("Crate1", [{"type": "MeshRenderer", "mesh": "box", "color": [0.62, 0.44, 0.24], "material": "wood"}],
                 position=[-6, 0.75, 12], scale=[1.5, 1.5, 1.5], rotation=[0, 20, 0], static=True),
-            obj("Crate2", [{"type": "MeshRenderer", "mesh": "box", "color": [0.58, 0.4, 0.2]}],
+            obj("Crate2", [{"type": "MeshRenderer", "mesh": "box", "color": [0.58, 0.4, 0.2], "material": "wood"}],
                 position=[-6.4, 2.1, 12.3], scale=[1.2, 1.2, 1.2], rotation=[0, 50, 0], static=True),
         ]),
+        hills(),
         {"prefab": "bike0", "name": "Showcase", "position": [0.3, 0.95, 0], "rotation": [0, -30, 0],
          "overrides": [{"path": "", "components": {"Rigidbody": {"is_kinematic": True},
                                                    "BikeControl": {"activeControl": False}}}]},
