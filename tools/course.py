@@ -332,7 +332,7 @@ class Course:
         self.objects.append(o)
         return o
 
-    def platforms(self, count, length=6.0, lip=4.0, width=ROAD_WIDTH):
+    def platform_gap(self, count, length=6.0, lip=4.0, width=ROAD_WIDTH):
         """A gap bridged by `count` falling platforms end to end (props/falling_platform, 8 m
         wide and 6 m long): they drop as the bike rides onto them. The road beyond starts with
         a `lip` metre slope from a little below, so that a bike on the last platform, which has
@@ -658,20 +658,6 @@ class Course:
             "all_vehicles": [f"Bikes/Bike{i}" for i in range(GARAGE_BIKES)]}}}]
         if self.timer:
             rig_overrides.append({"path": "Main Camera/HUD/Level/timer_text", "active": True})
-        if self.platform_paths:
-            # Fallen platforms hang back whenever the bike is put back on the course.
-            reset = {"object": "PlatformReset", "method": "reset_position"}
-            for button, calls in (
-                    ("Respawn/Panel/RespawnButton", [{"object": "Game_Manager", "method": "Revive_chance"}]),
-                    ("Respawn/Panel/VideoButton", [{"object": "Game_Manager", "method": "watch_video_revive"}]),
-                    ("Reposition/Panel/RepositionButton", [
-                        {"object": "Game_Manager", "method": "Reposition_Vehicle"},
-                        {"object": "Game_Manager/LevelCanvas/Reposition", "method": "SetActive",
-                         "argument": "false"}]),
-                    ("Reposition/Panel/VideoButton",
-                     [{"object": "Game_Manager", "method": "watch_video_reposition"}])):
-                rig_overrides.append({"path": "LevelCanvas/" + button,
-                                      "components": {"Button": {"on_click": calls + [reset]}}})
         objects = [
             sun,
             {"name": "Environment", "components": [self.environment]},
@@ -708,16 +694,6 @@ class Course:
             # A platform that fell stays down until the bike goes back to a checkpoint before it.
             objects.append({"name": "PlatformReset", "components": [
                 {"type": "reset_rigid_positions", "fall_objs": self.falling}]})
-            reset = {"object": "PlatformReset", "method": "reset_position"}
-            rig = objects[5]["overrides"]
-            rig.append({"path": "LevelCanvas/Respawn/Panel/RespawnButton", "components": {
-                "Button": {"on_click": [{"object": "Game_Manager", "method": "Revive_chance"},
-                                        reset]}}})
-            rig.append({"path": "LevelCanvas/Reposition/Panel/RepositionButton", "components": {
-                "Button": {"on_click": [
-                    {"object": "Game_Manager", "method": "Reposition_Vehicle"},
-                    {"object": "Game_Manager/LevelCanvas/Reposition", "method": "SetActive",
-                     "argument": "false"}, reset]}}})
         objects += self.extra_roots
         objects.append({"name": "Bikes", "children": [
             {"prefab": f"bike{i}", "name": f"Bike{i}", "active": False, "position": self.start,

@@ -341,9 +341,15 @@ def main():
     ap.add_argument("--resume", metavar="FILE:FRAME", default=None,
                     help="start from the events of an earlier ride (a .failed.json) up to FRAME, "
                          "when only the last stretch needs riding again")
+    ap.add_argument("--game", default=None,
+                    help="the game executable to ride (default build/app/stuntbike): a copy, so"
+                         " that pilots can ride while the tree is rebuilt")
     ap.add_argument("--keep-failed", action="store_true",
                     help="write the ride up to each failure to OUT.failed.json, to look at")
     a = ap.parse_args()
+    if a.game:
+        global GAME
+        GAME = os.path.abspath(a.game)
     scene_file = os.path.join(ROOT, "assets", "scenes", a.scene + ".json")
     points = centreline(scene_file)
     jumps = kickers(scene_file)
@@ -586,6 +592,12 @@ def main():
     fall = f", leaves the road at {a.fall_at:g} s and takes the respawn" if a.fall_at else ""
     ways = [o for o, on in (("aim", a.aim), ("boost", a.boost), ("guard", a.guard),
                             ("dodge", a.dodge), ("retry", a.retry)) if on]
+    ways += [o for o, on in (("avoid-crashes", a.avoid_crashes),
+                             ("steady-in-air", a.steady_in_air)) if on]
+    if a.max_pitch is not None:
+        ways.append(f"max-pitch {a.max_pitch:g}")
+    if a.steer_deg != 12.0:
+        ways.append(f"steer-deg {a.steer_deg:g}")
     if a.beam_speed:
         ways.append(f"beam-speed {a.beam_speed:g}")
     if a.trap_speed:

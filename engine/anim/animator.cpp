@@ -111,7 +111,7 @@ void Animator::call_receivers() {
   if (registered && registered->is_active_and_enabled())
     if (auto* r = dynamic_cast<AnimatorIkReceiver*>(registered)) r->on_animator_ik(*this);
   for (const auto& c : game_object().components()) {
-    auto* b = dynamic_cast<Behaviour*>(c.get());
+    auto* b = component_cast<Behaviour>(c.get());
     if (!b || b == registered || !b->is_active_and_enabled()) continue;
     if (auto* r = dynamic_cast<AnimatorIkReceiver*>(b)) r->on_animator_ik(*this);
   }
@@ -151,13 +151,22 @@ void Animator::evaluate(float dt) {
   place(bones.pelvis.get(), pose.hips, pose.pelvis);
   place(bones.torso.get(), pose.spine_base(), pose.torso);
   place(bones.head.get(), pose.neck(), pose.head);
-  place_limb(pose, Limb::left_hand, bones.left_upper_arm.get(), bones.left_lower_arm.get());
-  place_limb(pose, Limb::right_hand, bones.right_upper_arm.get(), bones.right_lower_arm.get());
-  place_limb(pose, Limb::left_foot, bones.left_upper_leg.get(), bones.left_lower_leg.get());
-  place_limb(pose, Limb::right_foot, bones.right_upper_leg.get(), bones.right_lower_leg.get());
+  // The figure's rotation as the receivers left it, worked out once: placing a bone moves
+  // nothing above it.
+  const Quat limb_rotation = figure.rotation();
+  const Quat limb_inverse = inverse(limb_rotation);
+  place_limb(pose, Limb::left_hand, bones.left_upper_arm.get(), bones.left_lower_arm.get(),
+             limb_rotation, limb_inverse);
+  place_limb(pose, Limb::right_hand, bones.right_upper_arm.get(), bones.right_lower_arm.get(),
+             limb_rotation, limb_inverse);
+  place_limb(pose, Limb::left_foot, bones.left_upper_leg.get(), bones.left_lower_leg.get(),
+             limb_rotation, limb_inverse);
+  place_limb(pose, Limb::right_foot, bones.right_upper_leg.get(), bones.right_lower_leg.get(),
+             limb_rotation, limb_inverse);
 }
 
-void Animator::place_limb(const RidingPose& pose, Limb limb, Transform* upper, Transform* lower) {
+void Animator::place_limb(const RidingPose& pose, Limb limb, Transform* upper, Transform* lower,
+                          Quat figure_rotation, Quat figure_inverse) {
   const Transform& figure = transform();
   const Goal& g = goals_[size_t(limb)];
   const bool arm = limb == Limb::left_hand || limb == Limb::right_hand;
@@ -175,9 +184,8 @@ void Animator::place_limb(const RidingPose& pose, Limb limb, Transform* upper, T
   // Arms twist with the torso, legs face forward; a weighted goal rotation turns the hand or
   // foot segment towards the goal's forward direction.
   const Vec3 rest_hint = arm ? pose.torso * Vec3{0.0f, 0.0f, 1.0f} : Vec3{0.0f, 0.0f, 1.0f};
-  const Vec3 goal_forward = inverse(figure.rotation()) * (g.rotation * Vec3{0.0f, 0.0f, 1.0f});
+  const Vec3 goal_forward = figure_inverse * (g.rotation * Vec3{0.0f, 0.0f, 1.0f});
   const Vec3 lower_hint = rest_hint + (goal_forward - rest_hint) * g.rotation_weight;
-  const Quat figure_rotation = figure.rotation();
   if (upper)
     upper->set_position_and_rotation(figure.transform_point(root),
                                      figure_rotation * segment_frame(s.middle - root, rest_hint));

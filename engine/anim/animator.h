@@ -137,7 +137,9 @@ class Animator final : public Component {
   };
   const Goal& goal(Limb limb) const { return goals_[size_t(limb)]; }
   void call_receivers();
-  void place_limb(const RidingPose& pose, Limb limb, Transform* upper, Transform* lower);
+  // `figure_rotation` is the figure's world rotation, `figure_inverse` its inverse.
+  void place_limb(const RidingPose& pose, Limb limb, Transform* upper, Transform* lower,
+                  Quat figure_rotation, Quat figure_inverse);
 
   std::vector<std::pair<std::string, float>> floats_;
   std::vector<std::pair<std::string, bool>> bools_;

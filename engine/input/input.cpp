@@ -4,14 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/input/detail/keys.h"
 #include "engine/input/detail/queued.h"
 #include "engine/input/input_script.h"
+#include "engine/platform/preferences.h"
 
 namespace engine {
 
@@ -22,17 +25,24 @@ constexpr float kKeyAxisGravity = 3.0f;
 // Stick readings nearer 0 than this count as centred (worn sticks drift).
 constexpr float kStickDeadZone = 0.19f;
 
+// Triggers rest near 0 but rarely at exactly 0.
+constexpr float kTriggerDeadZone = 0.1f;
+// A trigger or stick direction bound to an action holds it from half-way.
+constexpr float kAnalogPress = 0.5f;
+
+// A named axis: the actions at its two ends (indices into the bindings table).
 struct Input::AxisBinding {
   std::string name;
-  std::vector<int> negative, positive;  // key indices
-  int stick_axis = 0;                   // 0: x, 1: y
+  int negative = -1, positive = -1;
 };
 
+// A named button: fixed keys and pad and mouse buttons, or an action.
 struct Input::ButtonBinding {
   std::string name;
   std::vector<int> keys;
   std::vector<GamepadButton> pads;
   std::vector<MouseButton> mice;
+  int action = -1;
 };
 
 namespace {
@@ -44,9 +54,23 @@ const std::vector<std::string>& builtin_axis_names() {
   return names;
 }
 
-Vec2 apply_dead_zone(Vec2 v) {
-  return {std::fabs(v.x) < kStickDeadZone ? 0.0f : v.x,
-          std::fabs(v.y) < kStickDeadZone ? 0.0f : v.y};
+float stick_half(float v, float sign) {
+  const float x = v * sign;
+  return x < kStickDeadZone ? 0.0f : std::min(x, 1.0f);
+}
+
+// Pad controls a … right_stick_click are the gamepad's buttons, in GamepadButton's order.
+static_assert(int(PadControl::right_stick_click) - int(PadControl::a) ==
+              int(GamepadButton::right_stick));
+bool is_pad_button(PadControl c) {
+  return c >= PadControl::a && c <= PadControl::right_stick_click;
+}
+
+int action_slot(std::string_view name) {
+  const auto& actions = Bindings::defaults().actions();
+  for (size_t i = 0; i < actions.size(); ++i)
+    if (actions[i].name == name) return int(i);
+  return -1;
 }
 
 }  // namespace
@@ -56,13 +80,20 @@ Input::Input() {
   key_held_.assign(size_t(n), 0);
   key_down_.assign(size_t(n), 0);
   key_up_.assign(size_t(n), 0);
-  axes_.push_back({"Horizontal", {key("left"), key("a")}, {key("right"), key("d")}, 0});
-  axes_.push_back({"Vertical", {key("down"), key("s")}, {key("up"), key("w")}, 1});
+  axes_.push_back({"Horizontal", action_slot("steer_left"), action_slot("steer_right")});
+  axes_.push_back({"Vertical", action_slot("brake"), action_slot("throttle")});
   axis_values_.assign(axes_.size(), 0.0f);
-  buttons_.push_back({"Jump", {key("space")}, {GamepadButton::a}, {}});
+  buttons_.push_back({"Jump", {}, {}, {}, action_slot("hand_brake")});
   buttons_.push_back({"Submit", {key("return")}, {GamepadButton::a}, {}});
   buttons_.push_back({"Cancel", {key("escape")}, {GamepadButton::b}, {}});
   buttons_.push_back({"Fire1", {key("left ctrl")}, {}, {MouseButton::left}});
+  // Every action also reads as a button by its own name.
+  const auto& actions = Bindings::defaults().actions();
+  for (size_t i = 0; i < actions.size(); ++i)
+    buttons_.push_back({actions[i].name, {}, {}, {}, int(i)});
+  bindings_ = Bindings::defaults();
+  resolve_bindings();
+  default_actions_ = player_actions_;
 }
 
 Input::~Input() {
@@ -149,15 +180,77 @@ bool Input::any_key_down() {
   return any(in->key_down_) || any(in->pad_down_) || any(in->mouse_down_);
 }
 
-Vec2 Input::pad_axes() const {
-  Vec2 v = apply_dead_zone(stick_);
-  const float dx = float(pad_held_[int(GamepadButton::dpad_right)]) -
-                   float(pad_held_[int(GamepadButton::dpad_left)]);
-  const float dy = float(pad_held_[int(GamepadButton::dpad_up)]) -
-                   float(pad_held_[int(GamepadButton::dpad_down)]);
-  if (dx != 0.0f) v.x = dx;
-  if (dy != 0.0f) v.y = dy;
+float Input::pad_value(PadControl c, const float* axes) const {
+  using P = PadControl;
+  switch (c) {
+    case P::none:
+    case P::count: return 0.0f;
+    case P::left_trigger:
+    case P::right_trigger: {
+      const float v =
+          axes[int(c == P::left_trigger ? GamepadAxis::left_trigger : GamepadAxis::right_trigger)];
+      return v < kTriggerDeadZone ? 0.0f : std::min(v, 1.0f);
+    }
+    case P::left_stick_left: return stick_half(axes[int(GamepadAxis::left_x)], -1.0f);
+    case P::left_stick_right: return stick_half(axes[int(GamepadAxis::left_x)], 1.0f);
+    case P::left_stick_up: return stick_half(axes[int(GamepadAxis::left_y)], 1.0f);
+    case P::left_stick_down: return stick_half(axes[int(GamepadAxis::left_y)], -1.0f);
+    case P::right_stick_left: return stick_half(axes[int(GamepadAxis::right_x)], -1.0f);
+    case P::right_stick_right: return stick_half(axes[int(GamepadAxis::right_x)], 1.0f);
+    case P::right_stick_up: return stick_half(axes[int(GamepadAxis::right_y)], 1.0f);
+    case P::right_stick_down: return stick_half(axes[int(GamepadAxis::right_y)], -1.0f);
+    default:
+      // The buttons come first in both lists, in the same order.
+      return pad_held_[int(c) - int(P::a)] ? 1.0f : 0.0f;
+  }
+}
+
+int Input::action_index(std::string_view name) const { return action_slot(name); }
+
+const Input::ResolvedAction& Input::resolved(int action) const {
+  ensure_bindings();
+  // A scripted run plays what was recorded with the default keys.
+  return (player_ ? default_actions_ : player_actions_)[size_t(action)];
+}
+
+float Input::action_pad_value(int action) const {
+  float v = 0.0f;
+  for (PadControl p : resolved(action).pads) v = std::max(v, pad_value(p, pad_axis_));
   return v;
+}
+
+bool Input::action_held(int action) const {
+  for (int k : resolved(action).keys)
+    if (k >= 0 && key_held_[size_t(k)]) return true;
+  return action_pad_value(action) >= kAnalogPress;
+}
+
+bool Input::action_down(int action) const {
+  for (int k : resolved(action).keys)
+    if (k >= 0 && key_down_[size_t(k)]) return true;
+  for (PadControl p : resolved(action).pads) {
+    if (is_pad_button(p)) {
+      if (pad_down_[int(p) - int(PadControl::a)]) return true;
+    } else if (p != PadControl::none && pad_value(p, pad_axis_) >= kAnalogPress &&
+               pad_value(p, pad_axis_before_) < kAnalogPress) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Input::action_up(int action) const {
+  if (action_held(action)) return false;
+  for (int k : resolved(action).keys)
+    if (k >= 0 && key_up_[size_t(k)]) return true;
+  for (PadControl p : resolved(action).pads) {
+    if (is_pad_button(p)) {
+      if (pad_up_[int(p) - int(PadControl::a)]) return true;
+    } else if (p != PadControl::none && pad_value(p, pad_axis_before_) >= kAnalogPress) {
+      return true;
+    }
+  }
+  return false;
 }
 
 float Input::axis_value(std::string_view name, bool raw) const {
@@ -166,22 +259,37 @@ float Input::axis_value(std::string_view name, bool raw) const {
   if (auto it = overrides_.find(axis->name); it != overrides_.end()) return it->second;
   float keys;
   if (raw) {
-    keys = 0.0f;
-    for (int k : axis->positive) keys += (k >= 0 && key_held_[size_t(k)]) ? 1.0f : 0.0f;
-    keys = std::min(keys, 1.0f);
-    float neg = 0.0f;
-    for (int k : axis->negative) neg += (k >= 0 && key_held_[size_t(k)]) ? 1.0f : 0.0f;
-    keys -= std::min(neg, 1.0f);
+    auto any_held = [this](int action) {
+      for (int k : resolved(action).keys)
+        if (k >= 0 && key_held_[size_t(k)]) return 1.0f;
+      return 0.0f;
+    };
+    keys = any_held(axis->positive) - any_held(axis->negative);
   } else {
     keys = axis_values_[size_t(axis - axes_.data())];
   }
-  const float stick = pad_axes()[axis->stick_axis];
-  return std::fabs(stick) > std::fabs(keys) ? stick : keys;
+  const float pad = action_pad_value(axis->positive) - action_pad_value(axis->negative);
+  return std::fabs(pad) > std::fabs(keys) ? pad : keys;
 }
 
 float Input::get_axis(std::string_view name) {
   const Input* in = find();
   return in ? in->axis_value(name, false) : 0.0f;
+}
+
+float Input::get_gamepad_axis(GamepadAxis axis) {
+  const Input* in = find();
+  return in && axis < GamepadAxis::count ? in->pad_axis_[int(axis)] : 0.0f;
+}
+
+bool Input::get_gamepad_button(GamepadButton button) {
+  const Input* in = find();
+  return in && button < GamepadButton::count && in->pad_held_[int(button)];
+}
+
+bool Input::get_gamepad_button_down(GamepadButton button) {
+  const Input* in = find();
+  return in && button < GamepadButton::count && in->pad_down_[int(button)];
 }
 
 float Input::get_axis_raw(std::string_view name) {
@@ -194,6 +302,7 @@ bool Input::get_button(std::string_view name) {
   if (!in) return false;
   const ButtonBinding* b = in->button_or_report(name);
   if (!b) return false;
+  if (b->action >= 0) return in->action_held(b->action);
   for (int k : b->keys)
     if (k >= 0 && in->key_held_[size_t(k)]) return true;
   for (GamepadButton p : b->pads)
@@ -208,6 +317,7 @@ bool Input::get_button_down(std::string_view name) {
   if (!in) return false;
   const ButtonBinding* b = in->button_or_report(name);
   if (!b) return false;
+  if (b->action >= 0) return in->action_down(b->action);
   for (int k : b->keys)
     if (k >= 0 && in->key_down_[size_t(k)]) return true;
   for (GamepadButton p : b->pads)
@@ -222,6 +332,7 @@ bool Input::get_button_up(std::string_view name) {
   if (!in) return false;
   const ButtonBinding* b = in->button_or_report(name);
   if (!b || get_button(name)) return false;
+  if (b->action >= 0) return in->action_up(b->action);
   for (int k : b->keys)
     if (k >= 0 && in->key_up_[size_t(k)]) return true;
   for (GamepadButton p : b->pads)
@@ -348,9 +459,16 @@ void Input::scroll(Vec2 notches) {
 }
 
 void Input::set_gamepad_stick(Vec2 value) {
+  set_gamepad_axis(GamepadAxis::left_x, value.x);
+  set_gamepad_axis(GamepadAxis::left_y, value.y);
+}
+
+void Input::set_gamepad_axis(GamepadAxis axis, float value) {
   Queued q;
-  q.kind = Queued::Kind::stick;
-  q.v = glm::clamp(value, Vec2(-1.0f), Vec2(1.0f));
+  q.kind = Queued::Kind::pad_axis;
+  q.code = int(axis);
+  const bool trigger = axis == GamepadAxis::left_trigger || axis == GamepadAxis::right_trigger;
+  q.v.x = clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
   instance().enqueue(std::move(q));
 }
 
@@ -420,7 +538,10 @@ void Input::apply(const Queued& q) {
   switch (q.kind) {
     case Queued::Kind::key: {
       const size_t k = size_t(q.code);
-      if (q.down && !key_held_[k]) {
+      if (q.down && !key_held_[k] && capture_ == Capture::listening) {
+        captured_ = {std::string(detail::key_name(q.code)), PadControl::none};
+        capture_ = Capture::done;
+      } else if (q.down && !key_held_[k]) {
         key_held_[k] = 1;
         key_down_[k] = 1;
       } else if (!q.down && key_held_[k]) {
@@ -442,7 +563,10 @@ void Input::apply(const Queued& q) {
       }
       break;
     case Queued::Kind::pad_button:
-      if (q.down && !pad_held_[q.code]) {
+      if (q.down && !pad_held_[q.code] && capture_ == Capture::listening) {
+        captured_ = {"", PadControl(q.code + int(PadControl::a))};
+        capture_ = Capture::done;
+      } else if (q.down && !pad_held_[q.code]) {
         pad_held_[q.code] = 1;
         pad_down_[q.code] = 1;
       } else if (!q.down && pad_held_[q.code]) {
@@ -450,12 +574,12 @@ void Input::apply(const Queued& q) {
         pad_up_[q.code] = 1;
       }
       break;
-    case Queued::Kind::stick:
-      if (q.down)
-        stick_[q.code] = q.v[q.code];  // one axis from an SDL event
-      else
-        stick_ = q.v;
+    case Queued::Kind::pad_axis: {
+      const float before = pad_axis_[q.code];
+      pad_axis_[q.code] = q.v.x;
+      if (capture_ == Capture::listening) capture_axis(GamepadAxis(q.code), before, q.v.x);
       break;
+    }
     case Queued::Kind::pointer: apply_pointer(q.code, q.phase, q.v); break;
     case Queued::Kind::scroll: scroll_delta_ += q.v; break;
     case Queued::Kind::axis_set: overrides_[q.name] = q.v.x; break;
@@ -476,7 +600,7 @@ void Input::apply(const Queued& q) {
           mouse_held_[b] = 0;
           mouse_up_[b] = 1;
         }
-      stick_ = Vec2{0.0f};
+      std::fill(std::begin(pad_axis_), std::end(pad_axis_), 0.0f);
       for (const Touch t : touches_)
         if (t.phase != TouchPhase::ended && t.phase != TouchPhase::canceled)
           apply_pointer(t.finger_id, PointerPhase::up, t.position);
@@ -488,10 +612,11 @@ void Input::update_axes(float dt) {
   for (size_t i = 0; i < axes_.size(); ++i) {
     const AxisBinding& a = axes_[i];
     float target = 0.0f;
-    for (int k : a.positive)
+    for (int k : resolved(a.positive).keys)
       if (k >= 0 && key_held_[size_t(k)]) target = 1.0f;
-    for (int k : a.negative)
-      if (k >= 0 && key_held_[size_t(k)]) target -= 1.0f;
+    bool negative = false;
+    for (int k : resolved(a.negative).keys) negative = negative || (k >= 0 && key_held_[size_t(k)]);
+    if (negative) target -= 1.0f;
     float& v = axis_values_[i];
     if (target == 0.0f) {
       v = move_towards(v, 0.0f, kKeyAxisGravity * dt);
@@ -511,6 +636,8 @@ void Input::begin_frame() {
   std::fill(std::begin(mouse_up_), std::end(mouse_up_), 0);
   pointer_events_.clear();
   scroll_delta_ = Vec2{0.0f};
+  std::copy(std::begin(pad_axis_), std::end(pad_axis_), std::begin(pad_axis_before_));
+  ensure_bindings();
   std::erase_if(touches_, [](const Touch& t) {
     return t.phase == TouchPhase::ended || t.phase == TouchPhase::canceled;
   });
@@ -533,6 +660,153 @@ void Input::begin_frame() {
   batch.swap(queue_);
   for (const Queued& q : batch) apply(q);
   update_axes(Time::unscaled_delta_time());
+}
+
+// --- bindings ---
+
+std::string Input::bindings_path() {
+  std::filesystem::path p(PreferenceStore::get().path());
+  p.replace_extension(".controls.json");
+  return p.string();
+}
+
+void Input::ensure_bindings() const {
+  if (bindings_loaded_) return;
+  bindings_loaded_ = true;
+  const_cast<Input*>(this)->load_bindings();
+}
+
+void Input::load_bindings() {
+  bindings_ = Bindings::defaults();
+  const std::string file = bindings_path();
+  std::string text, error;
+  bool missing = false;
+  if (!read_regular_file(file, text, error, &missing)) {
+    if (!missing) log::error("Controls " + error + "; the default controls are used this run");
+  } else {
+    std::vector<std::string> problems;
+    const bool usable = bindings_.from_json(text, file, problems);
+    for (const std::string& p : problems) log::warning("Controls file " + p);
+    if (!usable) {
+      const std::string aside = set_file_aside(file);
+      log::warning("Controls file " + file + " is damaged; " +
+                   (aside.empty() ? "it could not be moved aside" : "kept as " + aside) +
+                   ", the default controls are used");
+    }
+  }
+  resolve_bindings();
+}
+
+void Input::save_bindings() const {
+  std::string error;
+  if (!write_file_atomically(bindings_path(), bindings_.to_json(), error))
+    log::error("Controls not saved: " + error);
+}
+
+void Input::resolve_bindings() {
+  player_actions_.clear();
+  for (const Action& a : bindings_.actions()) {
+    ResolvedAction r;
+    for (int i = 0; i < kBindingSlots; ++i) {
+      const std::string& k = a.binding.keys[size_t(i)];
+      r.keys[size_t(i)] = k.empty() ? detail::kNoKey : detail::key_index(k);
+      r.pads[size_t(i)] = a.binding.pads[size_t(i)];
+    }
+    player_actions_.push_back(r);
+  }
+}
+
+const Bindings& Input::bindings() {
+  const Input& in = instance();
+  in.ensure_bindings();
+  return in.bindings_;
+}
+
+bool Input::rebind_key(std::string_view action, int slot, std::string_view key) {
+  Input& in = instance();
+  in.ensure_bindings();
+  Action* a = in.bindings_.find(action);
+  if (!a || slot < 0 || slot >= kBindingSlots) {
+    in.report_once("Input: no binding slot " + std::to_string(slot) + " of an action named '" +
+                   std::string(action) + "'");
+    return false;
+  }
+  if (!key.empty() && in.key_or_report(key) < 0) return false;
+  a->binding.keys[size_t(slot)] = std::string(key);
+  in.resolve_bindings();
+  in.save_bindings();
+  return true;
+}
+
+bool Input::rebind_pad(std::string_view action, int slot, PadControl pad) {
+  Input& in = instance();
+  in.ensure_bindings();
+  Action* a = in.bindings_.find(action);
+  if (!a || slot < 0 || slot >= kBindingSlots || pad == PadControl::count) {
+    in.report_once("Input: no binding slot " + std::to_string(slot) + " of an action named '" +
+                   std::string(action) + "'");
+    return false;
+  }
+  a->binding.pads[size_t(slot)] = pad;
+  in.resolve_bindings();
+  in.save_bindings();
+  return true;
+}
+
+void Input::restore_default_bindings() {
+  Input& in = instance();
+  in.ensure_bindings();
+  in.bindings_ = Bindings::defaults();
+  in.resolve_bindings();
+  in.save_bindings();
+}
+
+std::vector<BindingConflict> Input::binding_conflicts() { return bindings().conflicts(); }
+
+// --- listening for a binding ---
+
+void Input::capture_next() {
+  Input& in = instance();
+  in.capture_ = Capture::listening;
+  in.captured_ = {};
+}
+
+void Input::cancel_capture() { instance().capture_ = Capture::off; }
+
+bool Input::capturing() {
+  const Input* in = find();
+  return in && in->capture_ == Capture::listening;
+}
+
+std::optional<CapturedControl> Input::take_captured() {
+  Input* in = find();
+  if (!in || in->capture_ != Capture::done) return std::nullopt;
+  in->capture_ = Capture::off;
+  return in->captured_;
+}
+
+void Input::capture_axis(GamepadAxis axis, float before, float after) {
+  using P = PadControl;
+  // The controls that read this axis; the first one pushed past half-way is taken.
+  static const std::pair<GamepadAxis, P> readers[] = {
+      {GamepadAxis::left_trigger, P::left_trigger}, {GamepadAxis::right_trigger, P::right_trigger},
+      {GamepadAxis::left_x, P::left_stick_left},    {GamepadAxis::left_x, P::left_stick_right},
+      {GamepadAxis::left_y, P::left_stick_up},      {GamepadAxis::left_y, P::left_stick_down},
+      {GamepadAxis::right_x, P::right_stick_left},  {GamepadAxis::right_x, P::right_stick_right},
+      {GamepadAxis::right_y, P::right_stick_up},    {GamepadAxis::right_y, P::right_stick_down}};
+  float was[int(GamepadAxis::count)], now[int(GamepadAxis::count)];
+  std::copy(std::begin(pad_axis_), std::end(pad_axis_), std::begin(now));
+  std::copy(std::begin(pad_axis_), std::end(pad_axis_), std::begin(was));
+  was[int(axis)] = before;
+  now[int(axis)] = after;
+  for (const auto& [a, control] : readers) {
+    if (a != axis) continue;
+    if (pad_value(control, now) >= kAnalogPress && pad_value(control, was) < kAnalogPress) {
+      captured_ = {"", control};
+      capture_ = Capture::done;
+      return;
+    }
+  }
 }
 
 // --- scripts ---

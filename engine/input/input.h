@@ -12,15 +12,21 @@
 // "escape" (also the phone's back button), "space", "return", "backspace", "tab",
 // "f1" … "f15".
 //
-// Axes: "Horizontal" (left/right arrows, A/D, gamepad left stick and d-pad) and
-// "Vertical" (up/down arrows, W/S, stick, d-pad). The keys move the value towards
-// ±1 at 3 per second and back to 0 at 3 per second when released; pressing the
-// opposite way first snaps the value to 0. A stick gives its value directly
-// (inside a dead zone of 0.19 it reads 0); the axis reports whichever source is
-// further from 0. Axis ramps run on real time, so they work while paused.
+// Axes: "Horizontal" (the actions "steer_left" and "steer_right": left/right arrows, A/D,
+// gamepad left stick and d-pad) and "Vertical" ("brake" and "throttle": down/up arrows, S/W,
+// the left and right triggers, d-pad) — see bindings.h for the actions and their defaults. The
+// keys move the value towards ±1 at 3 per second and back to 0 at 3 per second when released;
+// pressing the opposite way first snaps the value to 0. The pad gives its value directly
+// (sticks read 0 inside a dead zone of 0.19, triggers inside 0.1); the axis reports whichever
+// source is further from 0. Axis ramps run on real time, so they work while paused.
 //
-// Buttons: "Jump" (space, gamepad A), "Submit" (return, gamepad A), "Cancel"
-// (escape, gamepad B), "Fire1" (left ctrl, left mouse button).
+// Buttons: every action by its name ("boost", "gear_up", "pause" …), "Jump" (the action
+// "hand_brake": space, gamepad A), and the interface's fixed buttons "Submit" (return, gamepad
+// A), "Cancel" (escape, gamepad B), "Fire1" (left ctrl, left mouse button). A trigger or stick
+// direction bound to an action counts as held from half-way.
+//
+// An input script (input_script.h) plays against the default bindings, so a recorded ride
+// drives the bike the same way whatever the player has rebound.
 //
 // Unknown names read as released (0) and are reported once on the log.
 //
@@ -28,6 +34,7 @@
 // input of headless runs — goes through one queue that begin_frame() applies in
 // order, so every source behaves alike: a key pressed between two frames reads
 // as "down" on the next frame only.
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +45,7 @@
 #include <vector>
 
 #include "engine/core/system.h"
+#include "engine/input/bindings.h"
 #include "engine/input/touch.h"
 #include "engine/math/math.h"
 
@@ -63,7 +71,17 @@ enum class GamepadButton {
   dpad_down,
   dpad_left,
   dpad_right,
+  left_stick,  // the sticks pressed in
+  right_stick,
   count
+};
+// Gamepad axes, -1 … 1 (y up); the triggers 0 … 1.
+enum class GamepadAxis { left_x, left_y, right_x, right_y, left_trigger, right_trigger, count };
+
+// What the player pressed while the controls panel listened for a new binding.
+struct CapturedControl {
+  std::string key;                    // a key name, or "" for a pad control
+  PadControl pad = PadControl::none;  // a pad control, or none for a key
 };
 
 // Finds where an interface object is on screen, for scripted clicks: the centre
@@ -89,6 +107,10 @@ class Input final : public System {
   static bool any_key_down();
   static float get_axis(std::string_view name);
   static float get_axis_raw(std::string_view name);  // -1, 0 or 1 for keys; no ramp
+  // The gamepad itself, whatever the bindings (menus read the d-pad and stick this way).
+  static float get_gamepad_axis(GamepadAxis axis);
+  static bool get_gamepad_button(GamepadButton button);
+  static bool get_gamepad_button_down(GamepadButton button);
   static bool get_button(std::string_view name);
   static bool get_button_down(std::string_view name);
   static bool get_button_up(std::string_view name);
@@ -125,6 +147,7 @@ class Input final : public System {
   static void scroll(Vec2 notches);
   // The left stick, -1 … 1 on each axis, y up.
   static void set_gamepad_stick(Vec2 value);
+  static void set_gamepad_axis(GamepadAxis axis, float value);
   static void press_gamepad_button(GamepadButton button);
   static void release_gamepad_button(GamepadButton button);
   // Releases every key, button and pointer (focus lost, scene tests).
@@ -133,6 +156,28 @@ class Input final : public System {
   // Names that the built-in axes and buttons answer to (scripts check against them).
   static bool has_axis(std::string_view name);
   static bool has_key(std::string_view name);
+
+  // --- bindings (bindings.h) ---
+  // The player's bindings, read from their file on first use.
+  static const Bindings& bindings();
+  // Binds slot 0 or 1 of an action to a key ("" empties it) or a pad control (none empties it),
+  // and saves the bindings. False (reported) for an unknown action, slot or key.
+  static bool rebind_key(std::string_view action, int slot, std::string_view key);
+  static bool rebind_pad(std::string_view action, int slot, PadControl pad);
+  // Every action back to its defaults, saved.
+  static void restore_default_bindings();
+  static std::vector<BindingConflict> binding_conflicts();
+  // The player's bindings file beside the preference file.
+  static std::string bindings_path();
+
+  // --- listening for a new binding ---
+  // From the next frame on, the first key or gamepad button pressed (or trigger or stick
+  // direction pushed half-way) is taken for the binding instead of reaching the game.
+  static void capture_next();
+  static void cancel_capture();
+  static bool capturing();
+  // What was pressed, once; none while still listening.
+  static std::optional<CapturedControl> take_captured();
 
   // --- scripted input ---
   // Loads and plays an input script from the next frame on; load errors are
@@ -166,7 +211,22 @@ class Input final : public System {
   const AxisBinding* axis_or_report(std::string_view name) const;
   const ButtonBinding* button_or_report(std::string_view name) const;
   float axis_value(std::string_view name, bool raw) const;
-  Vec2 pad_axes() const;
+  struct ResolvedAction {
+    std::array<int, kBindingSlots> keys;
+    std::array<PadControl, kBindingSlots> pads;
+  };
+  int action_index(std::string_view name) const;
+  const ResolvedAction& resolved(int action) const;
+  float pad_value(PadControl c, const float* axes) const;
+  float action_pad_value(int action) const;
+  bool action_held(int action) const;
+  bool action_down(int action) const;
+  bool action_up(int action) const;
+  void ensure_bindings() const;
+  void load_bindings();
+  void save_bindings() const;
+  void resolve_bindings();
+  void capture_axis(GamepadAxis axis, float before, float after);
   void report_once(const std::string& what) const;
   int finger_pointer(int64_t finger, bool allocate);
   Vec2 window_pixels(uint32_t window_id, float x, float y, bool normalized) const;
@@ -179,7 +239,7 @@ class Input final : public System {
   uint8_t mouse_held_[3] = {}, mouse_down_[3] = {}, mouse_up_[3] = {};
   Vec2 mouse_position_{0.0f};
   Vec2 scroll_delta_{0.0f};
-  Vec2 stick_{0.0f};
+  float pad_axis_[int(GamepadAxis::count)] = {}, pad_axis_before_[int(GamepadAxis::count)] = {};
   std::vector<Touch> touches_;
   std::vector<PointerEvent> pointer_events_;
   std::vector<AxisBinding> axes_;
@@ -187,6 +247,12 @@ class Input final : public System {
   std::vector<float> axis_values_;  // keyboard part of each axis, ramped
   std::unordered_map<std::string, float> overrides_;
   std::unordered_map<int64_t, int> fingers_;  // SDL finger id → pointer id
+  // The player's bindings and the defaults, resolved to key indices (scripts use the defaults).
+  mutable bool bindings_loaded_ = false;
+  Bindings bindings_;
+  std::vector<ResolvedAction> player_actions_, default_actions_;
+  enum class Capture { off, listening, done } capture_ = Capture::off;
+  CapturedControl captured_;
   std::vector<_SDL_GameController*> controllers_;
   bool controllers_tried_ = false;
   bool controllers_initialised_ = false;

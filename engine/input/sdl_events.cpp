@@ -2,6 +2,8 @@
 // into the input queue, in the window's pixel coordinates.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/input/detail/keys.h"
 #include "engine/input/detail/queued.h"
@@ -25,6 +27,20 @@ int sdl_pad_button(int b) {
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return int(GamepadButton::dpad_down);
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return int(GamepadButton::dpad_left);
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return int(GamepadButton::dpad_right);
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return int(GamepadButton::left_stick);
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return int(GamepadButton::right_stick);
+    default: return -1;
+  }
+}
+
+int sdl_pad_axis(int a) {
+  switch (a) {
+    case SDL_CONTROLLER_AXIS_LEFTX: return int(GamepadAxis::left_x);
+    case SDL_CONTROLLER_AXIS_LEFTY: return int(GamepadAxis::left_y);
+    case SDL_CONTROLLER_AXIS_RIGHTX: return int(GamepadAxis::right_x);
+    case SDL_CONTROLLER_AXIS_RIGHTY: return int(GamepadAxis::right_y);
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return int(GamepadAxis::left_trigger);
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return int(GamepadAxis::right_trigger);
     default: return -1;
   }
 }
@@ -141,16 +157,38 @@ void Input::on_sdl_event(const SDL_Event& e) {
       if (e.type == SDL_FINGERUP) fingers_.erase(finger);
       break;
     }
-    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEADDED: {
+      // A pad present when the subsystem starts can be announced twice; open it once.
+      const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(e.cdevice.which);
+      const bool open = std::any_of(controllers_.begin(), controllers_.end(), [id](auto* c) {
+        return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id;
+      });
+      if (open) break;
       if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
         controllers_.push_back(c);
         log::info(std::string("Gamepad connected: ") +
                   (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "unnamed"));
       }
       break;
+    }
     case SDL_CONTROLLERDEVICEREMOVED:
       for (auto it = controllers_.begin(); it != controllers_.end(); ++it) {
         if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+          log::info(std::string("Gamepad disconnected: ") +
+                    (SDL_GameControllerName(*it) ? SDL_GameControllerName(*it) : "unnamed"));
+          // A pad pulled out mid-press must not leave the bike on full throttle.
+          for (int b = 0; b < int(GamepadButton::count); ++b) {
+            Queued q;
+            q.kind = Queued::Kind::pad_button;
+            q.code = b;
+            enqueue(std::move(q));
+          }
+          for (int a = 0; a < int(GamepadAxis::count); ++a) {
+            Queued q;
+            q.kind = Queued::Kind::pad_axis;
+            q.code = a;
+            enqueue(std::move(q));
+          }
           SDL_GameControllerClose(*it);
           controllers_.erase(it);
           break;
@@ -158,14 +196,15 @@ void Input::on_sdl_event(const SDL_Event& e) {
       }
       break;
     case SDL_CONTROLLERAXISMOTION: {
-      if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY)
-        break;
-      const float v = clamp(float(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+      const int axis = sdl_pad_axis(e.caxis.axis);
+      if (axis < 0) break;
+      float v = clamp(float(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+      // SDL's stick y grows downwards; ours grows up.
+      if (axis == int(GamepadAxis::left_y) || axis == int(GamepadAxis::right_y)) v = -v;
       Queued q;
-      q.kind = Queued::Kind::stick;
-      q.code = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1;
-      q.v = Vec2(v, -v);  // one component is used; SDL's y grows downwards
-      q.down = true;      // marks a single-axis update
+      q.kind = Queued::Kind::pad_axis;
+      q.code = axis;
+      q.v.x = v;
       enqueue(std::move(q));
       break;
     }

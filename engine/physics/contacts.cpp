@@ -50,7 +50,7 @@ class Receivers {
   void collect(GameObject& o) {
     if (!o.active_in_hierarchy()) return;
     for (const auto& c : o.components()) {
-      auto* b = dynamic_cast<Behaviour*>(c.get());
+      auto* b = component_cast<Behaviour>(c.get());
       if (!b) continue;
       if (live_only_ ? !b->is_active_and_enabled() : !ComponentAccess::awoken(*b)) continue;
       if (count_ < fixed_.size())

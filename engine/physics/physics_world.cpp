@@ -149,6 +149,7 @@ void PhysicsWorld::add_body(Rigidbody& rb) {
                               btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
   }
   s.synced = transform_pose(rb.transform());
+  s.synced_read = false;
   s.body->setCenterOfMassTransform(body_transform(s.synced, s.com));
   s.body->setInterpolationWorldTransform(s.body->getWorldTransform());
   s.body->setLinearVelocity(to_bt(rb.velocity_));
@@ -274,6 +275,7 @@ void PhysicsWorld::prepare_body(Rigidbody& rb, float dt) {
       b.setInterpolationWorldTransform(b.getWorldTransform());
       b.setWorldTransform(body_transform(target, s.com));
       s.synced = target;
+      s.synced_read = false;
       s.moved_kinematically = true;
     } else {
       teleport(rb, target, false);
@@ -353,6 +355,7 @@ void PhysicsWorld::write_back(Rigidbody& rb, float) {
     if (!s.moved_kinematically) return;
     rb.transform().set_position_and_rotation(s.synced.position, s.synced.rotation);
     s.synced = transform_pose(rb.transform());
+    s.synced_read = false;
     return;
   }
   if (!b.isActive()) return;
@@ -396,6 +399,7 @@ void PhysicsWorld::write_back(Rigidbody& rb, float) {
   const Pose object = object_pose(t, s.com);
   rb.transform().set_position_and_rotation(object.position, object.rotation);
   s.synced = transform_pose(rb.transform());
+  s.synced_read = false;
   rb.velocity_ = to_vec(b.getLinearVelocity());
   rb.angular_velocity_ = w;
 }

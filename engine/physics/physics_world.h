@@ -105,7 +105,8 @@ class PhysicsWorld final : public System {
   // Structure and poses: transforms → simulation.
   void sync();
   void sync_body_mode(Rigidbody& body);
-  void sync_body_pose(Rigidbody& body);
+  struct ParentRotation;
+  void sync_body_pose(Rigidbody& body, ParentRotation& parent);
   void teleport(Rigidbody& body, const physics_detail::Pose& pose, bool stop_kinematic_motion);
   void sync_collider(Collider& collider);
   void attach(Collider& collider, Rigidbody* body);

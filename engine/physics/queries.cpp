@@ -91,6 +91,21 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback, HitKeeper {
     m_closestHitFraction = r.m_hitFraction;
     return r.m_hitFraction;
   }
+  // Objects every hit of which addSingleResult would turn away are not swept against at all
+  // (the swept body's own hull lies along a wheel's path, and costs a penetration solve):
+  // the ignored body, and a collider's own object that the filter refuses or that rides on it.
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!ConvexResultCallback::needsCollision(proxy)) return false;
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    switch (o->getUserIndex()) {
+      case kBodyObject: return !ignore || o->getUserPointer() != ignore;
+      case kColliderObject: {
+        const auto* c = static_cast<const Collider*>(o->getUserPointer());
+        return filter.accepts(c) && !(ignore && c->attached_rigidbody() == ignore);
+      }
+      default: return true;
+    }
+  }
   static constexpr float kMinFacing = 0.01f;  // cos of the steepest surface a wheel stands on
   Filter filter;
   const Rigidbody* ignore;

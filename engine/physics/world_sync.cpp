@@ -36,9 +36,9 @@ Pose pose_in_body(const Collider& c, const Transform& body) {
   return {body.lossy_scale() * p, glm::normalize(q)};
 }
 
-uint64_t chain_signature(const Collider& c, uint64_t epoch) {
+uint64_t chain_signature(const Transform& from, uint64_t epoch) {
   uint64_t h = epoch * 0x9e3779b97f4a7c15ull;
-  for (const Transform* t = &c.transform(); t; t = t->parent())
+  for (const Transform* t = &from; t; t = t->parent())
     h = (h ^ reinterpret_cast<uintptr_t>(t)) * 0x100000001b3ull;
   return h;
 }
@@ -147,9 +147,17 @@ void PhysicsWorld::make_own_object(Collider& c) {
 
 void PhysicsWorld::sync_transforms() { sync(); }
 
+// The world rotation of the parent of the last body synced: bodies that share a parent (the
+// rider's limbs) join one after another, and nothing moves while the sync reads their poses.
+struct PhysicsWorld::ParentRotation {
+  const Transform* parent = nullptr;
+  Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
 void PhysicsWorld::sync() {
   for (Rigidbody* rb : bodies_) sync_body_mode(*rb);
-  for (Rigidbody* rb : bodies_) sync_body_pose(*rb);
+  ParentRotation parent;
+  for (Rigidbody* rb : bodies_) sync_body_pose(*rb, parent);
   for (Collider* c : colliders_) sync_collider(*c);
   for (WheelCollider* w : wheels_) sync_collider(*w);
   for (Rigidbody* rb : bodies_) rebuild_body_shape(*rb);
@@ -202,11 +210,22 @@ void PhysicsWorld::sync_body_mode(Rigidbody& rb) {
   s.mass_dirty = true;
 }
 
-void PhysicsWorld::sync_body_pose(Rigidbody& rb) {
+void PhysicsWorld::sync_body_pose(Rigidbody& rb, ParentRotation& parent) {
   BodyState& s = body_state(rb);
-  const Pose now = transform_pose(rb.transform());
-  if (now == s.synced) return;
-  teleport(rb, now, true);
+  const Transform& t = rb.transform();
+  const uint64_t changes = t.change_count();
+  const uint64_t chain = chain_signature(t, 0);
+  if (s.synced_read && changes == s.synced_changes && chain == s.synced_chain) return;
+  // As Transform::rotation works it out, with the parent's rotation shared.
+  Pose now{t.position(), t.local_rotation()};
+  if (const Transform* p = t.parent()) {
+    if (parent.parent != p) parent = {p, p->rotation()};
+    now.rotation = glm::normalize(parent.rotation * t.local_rotation());
+  }
+  if (!(now == s.synced)) teleport(rb, now, true);
+  s.synced_changes = changes;
+  s.synced_chain = chain;
+  s.synced_read = true;
 }
 
 void PhysicsWorld::teleport(Rigidbody& rb, const Pose& pose, bool stop_kinematic_motion) {
@@ -216,6 +235,7 @@ void PhysicsWorld::teleport(Rigidbody& rb, const Pose& pose, bool stop_kinematic
   b.setCenterOfMassTransform(t);
   if (stop_kinematic_motion) b.setInterpolationWorldTransform(t);
   s.synced = pose;
+  s.synced_read = false;
   s.held_dirty = true;
   if (!s.kinematic_mode) b.activate(true);
 }
@@ -223,7 +243,7 @@ void PhysicsWorld::teleport(Rigidbody& rb, const Pose& pose, bool stop_kinematic
 void PhysicsWorld::sync_collider(Collider& c) {
   ColliderState& s = collider_state(c);
   const bool wheel = PhysicsAccess::is_wheel(c);
-  const uint64_t sig = chain_signature(c, impl_->body_epoch);
+  const uint64_t sig = chain_signature(c.transform(), impl_->body_epoch);
   const uint64_t stamp = c.transform().change_count();
   const bool unmoved = s.resolved && sig == s.chain_signature && stamp == s.pose_stamp;
   if (!s.resolved || sig != s.chain_signature ||

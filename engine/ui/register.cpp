@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/dial.h"
 #include "engine/ui/dropdown.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/scroll_rect.h"
@@ -31,6 +32,7 @@ void register_ui_components() {
   register_component<ui::Scrollbar>("Scrollbar");
   register_component<ui::ScrollRect>("ScrollRect");
   register_component<ui::Dropdown>("Dropdown");
+  register_component<ui::FocusNavigator>("FocusNavigator");
   register_component<ui::Dial>("Dial");
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/reflect_impl.h"
 #include "engine/ui/button.h"
 #include "game/frontend/change_motorbike.h"
+#include "game/frontend/controls_panel.h"
 #include "game/frontend/level_best_time.h"
 #include "game/frontend/level_screen.h"
 #include "game/frontend/level_select_btn.h"
@@ -27,6 +28,7 @@ void register_frontend_components() {
     engine::register_component<animate_btn>("animate_btn");
     engine::register_component<Quit>("Quit");
     engine::register_component<ChangeMotorbike>("ChangeMotorbike");
+    engine::register_component<ControlsPanel>("ControlsPanel");
     return true;
   }();
   (void)once;

@@ -376,7 +376,8 @@ void Store_Manager::update() {
       set_shown(parent_of(price->game_object()), false);
   }
 
-  if (!engine::Input::get_key_down("escape")) return;
+  // Escape (the phone's back key) or the pad's B.
+  if (!engine::Input::get_button_down("Cancel")) return;
   if (is_shown_in_scene(loading_panel)) return;
   if (is_shown_in_scene(rewarded_dialogue))
     close_rewarded_dialogue();

@@ -135,7 +135,8 @@ void Game_Manager::show_play_screen() {
 // --- per frame ---
 
 void Game_Manager::update() {
-  if (engine::Input::get_key_down("escape")) {
+  // Escape (the phone's back key) and the pad's Start unless the player rebound pause.
+  if (engine::Input::get_button_down("pause")) {
     if (current_Status == GameStatus::Game_Play || current_Status == GameStatus::Game_Pause) {
       isPause = !isPause;
       if (isPause) {

@@ -192,6 +192,9 @@ class Game_Manager : public engine::Behaviour {
   engine::Routine respawn_delay();
   engine::Routine waiting_caption();
   BikeControl* bike() const;  // the BikeControl of current_car
+  // Every falling platform of the level back where it hangs (each reset_rigid_positions of the
+  // scene), so that a bike put back before a fallen row can cross it again.
+  static void hang_platforms_back();
 
   // Keeps this run's time against the best time of the level and bike, and shows both.
   void record_run_time();

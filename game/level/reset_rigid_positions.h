@@ -1,7 +1,7 @@
 #pragma once
 // The level's platform resetter: puts every listed falling platform back where it hangs. The
-// level itself never calls it; a scene binds reset_position to a control or an event (a scene
-// call "reset_position" reaches it too).
+// level controller calls it whenever it puts the bike back (respawn, reposition, revive); a scene
+// call "reset_position" reaches it too.
 #include <string_view>
 #include <vector>
 

@@ -2,10 +2,13 @@
 // course, the limited repositions, and the video rewards that revive the bike or give one more
 // reposition, with the small waiting caption shown while a video is awaited.
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/ui/text.h"
 #include "game/host/constant.h"
 #include "game/level/game_manager.h"
+#include "game/level/reset_rigid_positions.h"
 #include "game/riding/bike_control.h"
 
 namespace game {
@@ -36,6 +39,12 @@ const char* caption_at(int j) {
 
 void Game_Manager::set_loading_text(engine::ui::Text* label, const std::string& text) {
   if (label && label->game_object().active_in_hierarchy()) label->text = text;
+}
+
+void Game_Manager::hang_platforms_back() {
+  for (engine::GameObject* root : engine::Runtime::current().world().roots())
+    for (reset_rigid_positions* r : root->get_components_in_children<reset_rigid_positions>())
+      r->reset_position();
 }
 
 void Game_Manager::respawn_vehicle() {
@@ -69,6 +78,7 @@ void Game_Manager::Revive_chance() {
   reset_chance = 0;
   start_routine(respawn_delay());
   if (BikeControl* b = bike()) b->resetCar_at_CheckPoint();
+  hang_platforms_back();
   set_shown(respawnDialogue, false);
   set_shown(gamePlayDialogue, true);
   reset_time();
@@ -87,6 +97,7 @@ void Game_Manager::Reposition_Vehicle() {
   --repositionChance;
   if (repositionChance >= 0 && repositionChance <= 2) {
     if (BikeControl* b = bike()) b->resetCarPosition();
+    hang_platforms_back();
     engine::Time::set_time_scale(1.0f);
   } else {
     Respawn_dialogue(false);
@@ -149,6 +160,7 @@ void Game_Manager::grant_Reward_InGamePlay() {
 
 void Game_Manager::grant_revive_reward() {
   if (BikeControl* b = bike()) b->resetCar_at_CheckPoint();
+  hang_platforms_back();
   set_loading_text(loading_.get(), "");
   set_shown(respawnDialogue, false);
   set_shown(gamePlayDialogue, true);
@@ -159,6 +171,7 @@ void Game_Manager::granted_reposition() {
   engine::Time::set_time_scale(1.0f);
   ++repositionChance;
   if (BikeControl* b = bike()) b->resetCarPosition();
+  hang_platforms_back();
   set_shown(repositionDialogue, false);
   set_shown(gamePlayDialogue, true);
   set_loading_text(loading_.get(), "");

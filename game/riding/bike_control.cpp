@@ -43,8 +43,8 @@ engine::Collider* visible_wheel_collider(const WheelComponent& w) {
   engine::Transform* wheel = w.wheel.get();
   if (!wheel) return nullptr;
   for (const auto& c : wheel->game_object().components()) {
-    auto* collider = dynamic_cast<engine::Collider*>(c.get());
-    if (collider && !dynamic_cast<engine::WheelCollider*>(collider)) return collider;
+    auto* collider = engine::component_cast<engine::Collider>(c.get());
+    if (collider && !engine::component_cast<engine::WheelCollider>(collider)) return collider;
   }
   return nullptr;
 }
@@ -171,7 +171,7 @@ void BikeControl::read_controls() {
       engine::move_towards(steer, engine::Input::get_axis("Horizontal"), bike::kKeyboardSteerRate);
   accel = engine::Input::get_axis("Vertical");
   brake = engine::Input::get_button("Jump");
-  shift = engine::Input::get_key("left shift") || engine::Input::get_key("right shift");
+  shift = engine::Input::get_button("boost");  // the shift keys unless the player rebound it
 }
 
 void BikeControl::update_brake_lights() {
@@ -308,11 +308,40 @@ void BikeControl::drive_wheels() {
       in.limit_forward = bikeSetting.LimitForwardSpeed;
       in.limit_backward = bikeSetting.LimitBackwardSpeed;
       const bike::DriveTorque t = bike::drive_torque(in);
-      wc.motor_torque = t.motor_torque;
+      const float share = wheelie_drive_share();
+      wc.motor_torque = share < 1.0f ? t.motor_torque * share : t.motor_torque;
       if (t.brake_torque >= 0.0f) wc.brake_torque = t.brake_torque;
     }
     wc.steer_angle = bike::steer_angle(steer, w.maxSteer, speed, bikeSetting.maxSteerAngle);
   }
+}
+
+float BikeControl::wheelie_drive_share() {
+  const bool front_down = wheels[0].collider->is_grounded();
+  const bool rear_down = wheels[1].collider->is_grounded();
+  const bool both_were_down = both_down_;
+  both_down_ = front_down && rear_down;
+  const float pitch =
+      std::asin(engine::clamp(transform().forward().y, -1.0f, 1.0f)) * engine::kRad2Deg;
+  if (crash || front_down) {
+    on_rear_wheel_ = false;
+    return 1.0f;
+  }
+  if (rear_down) {
+    hop_steps_ = 0;
+    // A wheelie is the front lifting off while the rear drives; a bike that lands on its rear
+    // wheel first is coming down from a jump.
+    if (both_were_down) {
+      on_rear_wheel_ = true;
+      lift_pitch_ = pitch;
+    }
+  } else if (++hop_steps_ > bike::kWheelieHopSteps) {
+    // A rear wheel that hops under a hard launch is still a wheelie; one that stays off is a jump.
+    on_rear_wheel_ = false;
+  }
+  if (!on_rear_wheel_) return 1.0f;
+  const float nose_up = pitch - lift_pitch_;
+  return bike::wheelie_drive_share(nose_up, bikeSetting.wheelieLimit, bikeSetting.wheelieFade);
 }
 
 void BikeControl::engine_sound() {

@@ -195,12 +195,19 @@ class BikeControl : public engine::Behaviour {
   WheelComponent SetWheelComponent(engine::Transform* wheel, engine::Transform* axle, bool drive,
                                    float maxSteer);
   void boost_pass(float dt);
+  // The share of the drive the wheelie control leaves (1 unless the bike is on its rear wheel
+  // with the nose past bikeSetting.wheelieLimit).
+  float wheelie_drive_share();
   // The upright hold at the start of every physics step (roll to flipRotate).
   void hold_roll(engine::Rigidbody& body);
 
   float feedback_sum_ = 0.0f;  // engine feedback of this step (rpm), and its count
   int feedback_count_ = 0;
-  float drive_torque_ = 0.0f;  // T of this step (N·m)
+  float drive_torque_ = 0.0f;   // T of this step (N·m)
+  bool both_down_ = false;      // both tyres touched the ground in the last step
+  float lift_pitch_ = 0.0f;     // the body's pitch when the front lifted (degrees, nose up)
+  int hop_steps_ = 0;           // physics steps in a row with both wheels off since then
+  bool on_rear_wheel_ = false;  // a wheelie: the front lifted off while the rear drove
   bool marker_toggled_ = false;
   std::array<engine::Handle<engine::Collider>, 2>
       ground_under_;  // each wheel's last ground  // F3 flips bikeSetting.showNormalGizmos for this

@@ -50,8 +50,9 @@ void BikeControl::ShiftDown() {
 
 void BikeControl::gear_keys() {
   if (!activeControl || bikeSetting.automaticGear) return;
-  if (engine::Input::get_key_down("page up")) ShiftUp();
-  if (engine::Input::get_key_down("page down")) ShiftDown();
+  // Page up and page down unless the player rebound the gears.
+  if (engine::Input::get_button_down("gear_up")) ShiftUp();
+  if (engine::Input::get_button_down("gear_down")) ShiftDown();
 }
 
 }  // namespace game

@@ -50,7 +50,12 @@ void BikeControl::on_collision_enter(const engine::Collision& collision) {
   const engine::GameObject& other = collision.collider->game_object();
   if (other.compare_tag("WorldBounds")) start_routine(reset_delay());
   if (other.compare_tag("LevelFinish")) {
-    if (Game_Manager* gm = level_of(game_manager)) gm->current_Status = GameStatus::Game_Complete;
+    // Only a ride in play finishes: a bike that rolls into the finish again once the level is
+    // complete (Next lets time run for the way out) must not complete it a second time, which
+    // would freeze the world before the menu loads.
+    if (Game_Manager* gm = level_of(game_manager);
+        gm && gm->current_Status == GameStatus::Game_Play)
+      gm->current_Status = GameStatus::Game_Complete;
     return;
   }
   if (engine::AudioSource* s = bikeSounds.lowCrash.get()) {

@@ -153,6 +153,12 @@ float lean_angle(float motor_rotation, float steer2, float max_turn, float speed
                             dtf * 5.0f);
 }
 
+float wheelie_drive_share(float nose_up, float limit, float fade) {
+  if (nose_up <= limit) return 1.0f;
+  if (fade <= 0.0f) return 0.0f;
+  return clamp(1.0f - (nose_up - limit) / fade, 0.0f, 1.0f);
+}
+
 float next_wheelie(float wheelie, bool shifting, float speed, float max_wheelie,
                    float speed_wheelie, float dtf) {
   wheelie = clamp(wheelie, 0.0f, max_wheelie);

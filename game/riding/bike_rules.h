@@ -158,6 +158,13 @@ float lean_angle(float motor_rotation, float steer2, float max_turn, float speed
 // The front lift (degrees) after one frame. While boosting the lift rises by
 // `speed_wheelie` × dtf / (speed / 50); the divisor never drops below 1, so a stale boost flag
 // at `speed` 0 (just after a reset) lifts no faster than at the boost threshold.
+// Steps with both wheels off after which a wheelie has become a jump (0.1 s).
+inline constexpr int kWheelieHopSteps = 5;
+
+// Share of the drive left to a bike on its rear wheel alone whose nose is `nose_up` degrees over
+// the ground: all of it up to `limit`, none from `limit` + `fade` on, in a straight line between.
+float wheelie_drive_share(float nose_up, float limit, float fade);
+
 float next_wheelie(float wheelie, bool shifting, float speed, float max_wheelie,
                    float speed_wheelie, float dtf);
 // 180 when the body's world roll (degrees, 0 … 360) says it lies upside down, else 0.

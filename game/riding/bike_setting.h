@@ -43,6 +43,11 @@ struct BikeSetting {
   engine::Handle<engine::Transform> bikeSteer;  // the handlebar
   float maxWheelie = 40.0f;                     // largest front lift (degrees)
   float speedWheelie = 30.0f;  // front lift rate (degrees per second at `speed` 50)
+  // Wheelie control: with the front wheel off the ground and the rear on it, the drive eases off
+  // as the bike's nose rises past wheelieLimit over the ground under the rear wheel, and is gone
+  // wheelieFade further up; it comes back as the nose comes down (degrees).
+  float wheelieLimit = 6.0f;
+  float wheelieFade = 4.0f;
   float slipBrake = 3.0f;      // grip divisor sought while the hand brake fights the throttle
   float springs = 35000.0f;    // suspension spring of both wheels (N/m)
   float dampers = 4000.0f;     // suspension damper of both wheels (N·s/m)
@@ -71,6 +76,8 @@ struct BikeSetting {
     f("bikeSteer", bikeSteer);
     f("maxWheelie", maxWheelie);
     f("speedWheelie", speedWheelie);
+    f("wheelieLimit", wheelieLimit);
+    f("wheelieFade", wheelieFade);
     f("slipBrake", slipBrake);
     f("springs", springs);
     f("dampers", dampers);

@@ -9,7 +9,7 @@ namespace {
 bool riding_keys_in_use() {
   using engine::Input;
   return Input::get_axis_raw("Horizontal") != 0.0f || Input::get_axis_raw("Vertical") != 0.0f ||
-         Input::get_button("Jump") || Input::get_key("left shift") || Input::get_key("right shift");
+         Input::get_button("Jump") || Input::get_button("boost");
 }
 }  // namespace
 

@@ -139,6 +139,16 @@ int language(const uint8_t* data, size_t size) {
   return 0;
 }
 
+int controls(const uint8_t* data, size_t size) {
+  engine::Bindings b;
+  std::vector<std::string> problems;
+  b.from_json(text_of(data, size), "fuzz.controls.json", problems);
+  b.conflicts();
+  engine::Bindings again;
+  again.from_json(b.to_json(), "again", problems);
+  return 0;
+}
+
 const std::vector<Target>& targets() {
   static const std::vector<Target> list = {
       {"scene", scene},
@@ -147,6 +157,7 @@ const std::vector<Target>& targets() {
       {"preferences", preferences},
       {"progress", progress},
       {"language", language},
+      {"controls", controls},
   };
   return list;
 }

@@ -28,6 +28,8 @@ int preferences(const uint8_t* data, size_t size);
 int progress(const uint8_t* data, size_t size);
 // The interface text table.
 int language(const uint8_t* data, size_t size);
+// The player's controls file: read over the defaults, written and read back.
+int controls(const uint8_t* data, size_t size);
 
 const std::vector<Target>& targets();
 

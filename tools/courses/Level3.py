@@ -36,7 +36,7 @@ def block(d):
 
 
 straight(200)  # the start pier and a first short row of platforms
-c.platforms(width=W, count=2)
+c.platform_gap(width=W, count=2)
 straight(140)
 c.checkpoint(-50)
 straight(220)  # a first bobbing block, alone on a long pier
@@ -44,7 +44,7 @@ block(-120)
 c.checkpoint(-40)
 c.turn(40, 150, width=W)
 straight(120)
-c.platforms(width=W, count=5)  # a longer row
+c.platform_gap(width=W, count=5)  # a longer row
 straight(130)
 c.checkpoint(-50)
 straight(300)  # two blocks in a row
@@ -53,14 +53,14 @@ block(-150)
 c.checkpoint(-50)
 c.turn(-40, 150, width=W)  # platforms and a block together
 straight(120)
-c.platforms(width=W, count=3)
+c.platform_gap(width=W, count=3)
 straight(200)
 block(-40)
 straight(60)
 c.checkpoint(-40)
 c.turn(30, 150, width=W)  # the exam
 straight(130)
-c.platforms(width=W, count=4)
+c.platform_gap(width=W, count=4)
 straight(220)
 block(-60)
 straight(60)
@@ -70,7 +70,7 @@ c.ramp(30, 2.5, width=W, landing=True)
 straight(140)
 c.checkpoint(-50)
 straight(60)
-c.platforms(width=W, count=6)
+c.platform_gap(width=W, count=6)
 straight(220)
 c.finish(-60)
 

@@ -81,18 +81,6 @@ c.terrain(height=22, margin=350, cliffs=0.1, seed=8, clear=30, material="sand",
 c.extra_roots.append({"name": "PlatformReset", "components": [
     {"type": "reset_rigid_positions",
      "fall_objs": [f"Course/FallingPlatform{i + 1}/Platform" for i in range(6)]}]})
-RESET = {"object": "PlatformReset", "method": "reset_position"}
-for button, calls in (
-        ("Respawn/Panel/RespawnButton", [{"object": "Game_Manager", "method": "Revive_chance"}]),
-        ("Respawn/Panel/VideoButton", [{"object": "Game_Manager", "method": "watch_video_revive"}]),
-        ("Reposition/Panel/RepositionButton", [
-            {"object": "Game_Manager", "method": "Reposition_Vehicle"},
-            {"object": "Game_Manager/LevelCanvas/Reposition", "method": "SetActive",
-             "argument": "false"}]),
-        ("Reposition/Panel/VideoButton", [
-            {"object": "Game_Manager", "method": "watch_video_reposition"}])):
-    c.rig_overrides.append({"path": "LevelCanvas/" + button,
-                            "components": {"Button": {"on_click": calls + [RESET]}}})
 
 
 def palm(course, x, z, heading, rnd):

@@ -109,14 +109,49 @@ def switch_row(name, key, y, on_name, off_name, method):
     ])
 
 def settings():
-    return dim("SettingBar", [panel("Panel", (560, 470), [
-        switch_row("Sound", "settings_sound", 100, "SoundOn", "SoundOff", "sound"),
-        switch_row("Music", "settings_music", 15, "MusicOn", "MusicOff", "music"),
-        button("Quality", "settings_quality", (0, -75), (400, 64), BLUE,
+    return dim("SettingBar", [panel("Panel", (560, 550), [
+        switch_row("Sound", "settings_sound", 140, "SoundOn", "SoundOff", "sound"),
+        switch_row("Music", "settings_music", 55, "MusicOn", "MusicOff", "music"),
+        button("Quality", "settings_quality", (0, -35), (400, 64), BLUE,
                [call(C + "Graphics", "SetActive", "true")], font=28),
-        button("Close", "common_close", (0, -175), (240, 64), GREY,
+        button("Controls", "settings_controls", (0, -115), (400, 64), BLUE,
+               [call(C + "Controls", "SetActive", "true")], font=28),
+        button("Close", "common_close", (0, -205), (240, 64), GREY,
                [call(C + "SettingBar", "SetActive", "false")], font=28),
     ], title_key="settings_title")])
+
+# The controls panel: a row per action (the order of the game's bindings table), two key cells
+# and two gamepad cells each; ControlsPanel writes the cells and the status line.
+ACTIONS = ["throttle", "brake", "steer_left", "steer_right", "hand_brake", "boost", "gear_up",
+           "gear_down", "pause"]
+CELL = [0.16, 0.2, 0.3, 1]
+CELL_X = [-170, 10, 220, 400]
+CELL_NAMES = ["Key1", "Key2", "Pad1", "Pad2"]
+CP = C + "Controls"
+
+def controls_row(i, action):
+    y = 205 - i * 46
+    cells = [button(CELL_NAMES[k], None, (CELL_X[k], 0), (176, 40), CELL,
+                    [call(CP, "listen", str(i * 4 + k))], font=22) for k in range(4)]
+    stripe = [image([1, 1, 1, 0.04 if i % 2 == 0 else 0.0], False)]
+    return obj(action, [rect((0, y), (1060, 44))] + stripe, [
+        label("Caption", "controls_" + action, 24, (-400, 0), (260, 44), WHITE, "middle_left"),
+    ] + cells)
+
+def controls():
+    return dim("Controls", [panel("Panel", (1120, 690), [
+        label("Action", "controls_action", 22, (-400, 250), (260, 36), SOFT, "middle_left"),
+        label("Keys", "controls_keys", 22, (-80, 250), (356, 36), SOFT),
+        label("Pad", "controls_pad", 22, (310, 250), (356, 36), SOFT),
+    ] + [controls_row(i, a) for i, a in enumerate(ACTIONS)] + [
+        obj("Status", [rect((0, -215), (1060, 40)), text_comp(22, GOLD)]),
+        button("Restore", "controls_restore", (-150, -290), (300, 60), BLUE,
+               [call(CP, "restore_defaults")], font=26),
+        button("Close", "common_close", (150, -290), (240, 60), GREY,
+               [call(CP, "SetActive", "false")], font=26),
+    ], title_key="controls_title")],
+        extra=[{"type": "ControlsPanel", "status_text": CP + "/Panel/Status",
+                "cells": [CP + "/Panel/%s/%s" % (a, n) for a in ACTIONS for n in CELL_NAMES]}])
 
 def graphics():
     return dim("Graphics", [panel("Panel", (560, 360), [
@@ -149,6 +184,8 @@ def card(n):
         obj("Band", [rect((0, 0), (0, 60), (0, 1), (0.5, 1), anchor_max=(1, 1)), image([0, 0, 0, 0.28], False)]),
         label("Name", "level_%d" % n, 28, (0, -30), (CARD_W, 50), WHITE, anchor=(0.5, 1)),
         obj("Number", [rect((0, -10), (CARD_W, 160)), text_comp(120, [1, 1, 1, 0.92], text=str(n))]),
+        obj("Best", [rect((0, 52), (220, 32), (0.5, 0), (0.5, 0)), text_comp(22, [1, 1, 1, 0.9]),
+                     {"type": "LevelBestTime", "level": "Level%d" % n}]),
         obj("New", [rect((-8, 8), (96, 40), (1, 0), (1, 0)), image([1, 0.86, 0.25, 1], False)],
             [label("Text", "level_new", 22, (0, 0), (96, 40), [0.3, 0.15, 0.0, 1])], active=False),
         lock,
@@ -181,7 +218,12 @@ def levels():
         view, scrollbar, more, loading,
     ], active=False)
 
-ui = canvas("Canvas", [menu_panel(), levels(), settings(), graphics(), quit_dialog()])
+# Keys and the pad move a focus over whatever panel is up; Escape or B takes its way back.
+BACK = [L + "/Back", C + "Controls/Panel/Close", C + "Graphics/Panel/Close", C + "SettingBar/Panel/Close",
+        C + "QuitDialogue/Panel/No", C + "Menu/Column/QuitButton"]
+FIRST = [L + "/View/Content/Level1", C + "QuitDialogue/Panel/No"]
+ui = canvas("Canvas", [menu_panel(), levels(), settings(), graphics(), controls(), quit_dialog()],
+            extra=[{"type": "FocusNavigator", "back_buttons": BACK, "first_buttons": FIRST}])
 manager = obj(M, [{"type": "Menu_Manager", "menu": C + "Menu", "quitDialogue": C + "QuitDialogue",
                    "levelsDialogue": L, "settingDialogue": C + "Graphics", "settingBar": C + "SettingBar",
                    "soundOn": C + "SettingBar/Panel/Sound/SoundOn", "soundOff": C + "SettingBar/Panel/Sound/SoundOff",
@@ -196,6 +238,6 @@ services = [{"prefab": "services/progress"}, {"prefab": "services/reward_node"},
 write(asset("scenes/Menu.json"), """
 The main menu: the showcase bike at the foot of a ramp behind the main panel (Play, Settings,
 More Games, Quit and the publisher's buttons for the channel), the level list with its locks
-and video unlocks, the settings with the graphics quality, and the quit dialogue. Coming back
+and video unlocks, the settings with the graphics quality and the controls, and the quit dialogue. Coming back
 from a level opens the level list directly.
 """, {"objects": ground() + services + [ui, manager]}, "menu.py")

@@ -16,7 +16,7 @@ def bike(i):
                 {"path": "Sounds", "active": False}]}
 
 def plinth(i):
-    return obj("Plinth%d" % i, [{"type": "MeshRenderer", "mesh": "cylinder", "color": [0.2, 0.22, 0.27]}],
+    return obj("Plinth%d" % i, [{"type": "MeshRenderer", "mesh": "cylinder", "color": [0.2, 0.22, 0.27], "material": "metal"}],
                position=[SPACING * i, 0.05, 0], scale=[3.2, 0.1, 3.2], static=True)
 
 def lamp(i):
@@ -43,7 +43,7 @@ world = [
                         {"type": "SmoothCamera2D", "dampTime": 0.35, "x": 0.5, "y": 0.56, "z": 5.6}],
         tag="MainCamera", position=[0, 1.9, -6.2], rotation=[10, 0, 0]),
     obj("Garage", [], [
-        obj("Floor", [{"type": "MeshRenderer", "mesh": "box", "color": [0.16, 0.17, 0.2]}, {"type": "BoxCollider"}],
+        obj("Floor", [{"type": "MeshRenderer", "mesh": "box", "color": [0.16, 0.17, 0.2], "material": "concrete"}, {"type": "BoxCollider"}],
             position=[18, -0.1, 2], scale=[60, 0.2, 16], static=True),
         obj("BackWall", [{"type": "MeshRenderer", "mesh": "box", "color": [0.24, 0.26, 0.32]}],
             position=[18, 4, 6], scale=[60, 8.2, 0.3], static=True),
@@ -123,7 +123,9 @@ loading = dim("Loading", [
     label("Tip", "loading_tip", 24, (0, -90), (900, 50), SOFT),
 ], extra=[{"type": "Load_level", "loading_slider": C + "Loading/Bar"}], color=[0.04, 0.05, 0.09, 1])
 
-ui = canvas("Canvas", [top] + browse + [bottom, not_enough, rewarded, loading])
+# Keys and the pad move a focus over the buttons; the garage itself answers Escape and B.
+ui = canvas("Canvas", [top] + browse + [bottom, not_enough, rewarded, loading],
+            extra=[{"type": "FocusNavigator"}])
 
 manager = obj(S, [dict({"type": "Store_Manager",
     "all_vehicles": ["Bikes/Bike%d" % i for i in range(10)],

@@ -130,7 +130,34 @@ def _dump(v, indent):
 def _small(x):
     return not isinstance(x, dict) and (not isinstance(x, list) or all(not isinstance(y, (dict, list)) for y in x))
 
+# The interface style: every solid rectangle that is not a full-screen layer gets rounded
+# corners, a soft drop shadow and a faint outline; buttons a tighter set than panels and badges.
+# Translucent bands and headers stay flat.
+BUTTON_LOOK = {"corner_radius": 14, "shadow_color": [0, 0, 0, 0.35], "shadow_offset": [0, 4],
+               "shadow_blur": 8, "outline_color": [1, 1, 1, 0.16]}
+PANEL_LOOK = {"corner_radius": 22, "shadow_color": [0, 0, 0, 0.5], "shadow_offset": [0, 8],
+              "shadow_blur": 18, "outline_color": [1, 1, 1, 0.1]}
+
+def _has_look(c):
+    # An image that already says how it is drawn (its own corners, shape or shadow) keeps it.
+    return any(k in c for k in ("corner_radius", "shape", "shadow_color"))
+
+def _styled(o):
+    comps = o.get("components", [])
+    types = [c.get("type") for c in comps]
+    r = next((c for c in comps if c.get("type") == "UiRect"), None)
+    full = r is not None and r["anchor_min"] == [0, 0] and r["anchor_max"] == [1, 1]
+    for c in comps:
+        colour = c.get("color", [1, 1, 1, 1])
+        alpha = colour[3] if len(colour) > 3 else 1
+        if c.get("type") == "Image" and r is not None and not full and alpha >= 0.5 and not _has_look(c):
+            c.update(BUTTON_LOOK if "Button" in types else PANEL_LOOK)
+    for child in o.get("children", []):
+        _styled(child)
+
 def write(path, comment, doc, script):
+    for o in doc.get("objects", [doc]):
+        _styled(o)
     comment = comment.rstrip("\n") + "\nWritten by tools/frontend/" + script + "."
     lines = "".join("// " + l + "\n" if l else "//\n" for l in comment.strip("\n").split("\n"))
     open(path, "w").write(lines + _dump(doc, 0) + "\n")

@@ -12,7 +12,7 @@ struct Input::Queued {
     key,
     mouse_button,
     pad_button,
-    stick,
+    pad_axis,
     pointer,
     scroll,
     axis_set,

@@ -108,7 +108,11 @@ struct BodyState {
   bool children_dirty = false;
   bool mass_dirty = true;
   bool mass_warned = false;
-  Pose synced;              // the object's pose when physics and transform last agreed
+  Pose synced;  // the object's pose when physics and transform last agreed
+  // The transform chain's change count and make-up when `synced` was last read from it: while
+  // both stay, the object has not moved and the sync need not work out its pose again.
+  uint64_t synced_changes = 0, synced_chain = 0;
+  bool synced_read = false;
   Vec3 com{0.0f};           // m, in the body's frame
   glm::mat3 inertia{1.0f};  // kg·m², about com, body axes
   glm::mat3 inverse_inertia{1.0f};

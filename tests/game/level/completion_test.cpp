@@ -4,6 +4,10 @@
 
 #include "engine/audio/audio_listener.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_loader.h"
+#include "engine/core/scene_manager.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
 #include "engine/platform/preferences.h"
 #include "engine/ui/text.h"
 #include "game/data/best_times.h"
@@ -86,6 +90,34 @@ TEST_F(LevelTest, NextOnLevel1StoresUnlock0AndReturnsToTheLevelList) {
   EXPECT_TRUE(gm().is_invoking("start_loading"));
   // On disk at once, not only at the next clean exit.
   EXPECT_NE(testing_support::read_text(temp.file("prefs.json")).find("unlock0"), std::string::npos);
+}
+
+// Next lets time run for the way out; a bike still rolling into the finish must not complete the
+// level again (the second completion would freeze the world and the menu would never load).
+TEST_F(LevelTest, FinishTouchedAgainAfterNextStillLeavesForTheMenu) {
+  load_level("Level1", 4);
+  until_handed_over();
+  const engine::LoadResult r = engine::load_scene_text(
+      R"({"objects": [{"name": "FinishWall", "tag": "LevelFinish",
+                       "components": [{"type": "BoxCollider"}]}]})",
+      "finish");
+  ASSERT_TRUE(r.ok);
+  engine::Collision touch;
+  touch.collider = engine::GameObject::find("FinishWall")->get_component<engine::Collider>();
+  ASSERT_NE(touch.collider, nullptr);
+  engine::Behaviour& bike_events = *bike();
+  ASSERT_EQ(gm().current_Status, GameStatus::Game_Play);
+  bike_events.on_collision_enter(touch);
+  EXPECT_EQ(gm().current_Status, GameStatus::Game_Complete);
+  step();
+  gm().onNextClick();
+  bike_events.on_collision_enter(touch);
+  step(int(3.0f * 60.0f) + 2);
+  int completions = 0;
+  for (const engine::LogLine& line : engine::log::captured())
+    completions += line.text == "insert 完成";
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(engine::SceneManager::active_scene().name(), "Menu");
 }
 
 TEST_F(LevelTest, LeavingACompletedLevelByMenuStoresNoUnlock) {

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/scene_loader.h"
 #include "engine/core/time.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/level/rigid_fall.h"
 #include "tests/game/level/level_fixture.h"
 
 namespace level_test {
@@ -111,6 +114,50 @@ TEST_F(LevelTest, WaitingCaptionCyclesThenGivesUpThenClears) {
   video_watched();
   EXPECT_EQ(gm().current_Status, GameStatus::Game_Play);
   EXPECT_FALSE(shown(dialog("Respawn")));
+}
+
+// Every way the controller puts the bike back also hangs the level's fallen platforms back, those
+// of each resetter in the scene, with no button or scene wiring of its own.
+TEST_F(LevelTest, EveryBikeResetOfTheControllerHangsTheFallenPlatformsBack) {
+  struct Case {
+    const char* name;
+    void (*reset)(game::Game_Manager&);
+  };
+  const Case cases[] = {
+      {"Revive_chance", [](game::Game_Manager& g) { g.Revive_chance(); }},
+      {"Reposition_Vehicle", [](game::Game_Manager& g) { g.Reposition_Vehicle(); }},
+      {"grant_revive_reward", [](game::Game_Manager& g) { g.grant_revive_reward(); }},
+      {"granted_reposition", [](game::Game_Manager& g) { g.granted_reposition(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load_level();
+    const engine::LoadResult r = engine::load_scene_text(R"({"objects": [
+      {"prefab": "props/falling_platform", "name": "RowA", "position": [30, 3, 40]},
+      {"prefab": "props/falling_platform", "name": "RowB", "position": [-30, 3, 40]},
+      {"name": "ResetA", "components": [{"type": "reset_rigid_positions",
+        "fall_objs": ["RowA/Platform"]}]},
+      {"name": "ResetB", "components": [{"type": "reset_rigid_positions",
+        "fall_objs": ["RowB/Platform"]}]}]})",
+                                                         "platforms");
+    ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front());
+    until_handed_over();
+    std::vector<engine::GameObject*> platforms = {engine::GameObject::find("RowA/Platform"),
+                                                  engine::GameObject::find("RowB/Platform")};
+    for (engine::GameObject* p : platforms) {
+      ASSERT_NE(p, nullptr);
+      p->get_component<game::rigid_fall>()->fall_obj();
+    }
+    step(60);
+    for (engine::GameObject* p : platforms) ASSERT_LT(p->transform().position().y, 1.5f);
+    gm().current_Status = GameStatus::Game_Revive;
+    c.reset(gm());
+    step();
+    for (engine::GameObject* p : platforms) {
+      EXPECT_NEAR(p->transform().position().y, 2.7f, 1e-3f) << p->path();
+      EXPECT_FALSE(p->get_component<engine::Rigidbody>()->use_gravity());
+    }
+  }
 }
 
 }  // namespace

@@ -321,6 +321,20 @@ TEST(BikeWheelie, RisesByBoostSpeedFallsAt78AndStaysInItsClamp) {
   EXPECT_FLOAT_EQ(next_wheelie(0.0f, true, 0.0f, 40.0f, 30.0f, 0.0f), 0.0f);
 }
 
+TEST(BikeWheelie, DriveFadesOutOverTheFadePastTheLimit) {
+  struct Case {
+    float nose_up, limit, fade, share;
+  };
+  const Case cases[] = {
+      {-5.0f, 6.0f, 4.0f, 1.0f}, {6.0f, 6.0f, 4.0f, 1.0f},  {7.0f, 6.0f, 4.0f, 0.75f},
+      {9.0f, 6.0f, 4.0f, 0.25f}, {10.0f, 6.0f, 4.0f, 0.0f}, {45.0f, 6.0f, 4.0f, 0.0f},
+      {6.5f, 6.0f, 0.0f, 0.0f},  // no fade: off at once past the limit
+  };
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(wheelie_drive_share(c.nose_up, c.limit, c.fade), c.share)
+        << c.nose_up << " over " << c.limit << " + " << c.fade;
+}
+
 TEST(BikeUpright, RollPastNinetyIsHeldUpsideDown) {
   EXPECT_EQ(flip_roll(0.0f), 0.0f);
   EXPECT_EQ(flip_roll(90.0f), 0.0f);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -79,7 +80,16 @@ TEST_F(CourseRide, BrakingFromSpeedStopsTheBikeWithoutReversing) {
   EXPECT_NEAR(body().position().z, stop_z, 0.5f);
 }
 
-TEST_F(CourseRide, LargeRampJumpLandsUprightAndRidesOn) {
+// On the starter bike and on the strongest one, whose wheelie control must not spoil a take-off.
+class LargeRampJump : public CourseRide, public testing::WithParamInterface<const char*> {};
+
+TEST_P(LargeRampJump, LandsUprightAndRidesOn) {
+  if (std::string(GetParam()) != "bike0") {
+    bike->game_object().set_active(false);
+    bike = spawn_bike(GetParam());
+    ASSERT_NE(bike, nullptr);
+    ride_seconds(0.5f);
+  }
   place({56.0f, 0.9f, 210.0f});
   hold_throttle(1.0f);
   float peak = 0.0f, takeoff_z = 0.0f, landing_z = 0.0f;
@@ -107,6 +117,8 @@ TEST_F(CourseRide, LargeRampJumpLandsUprightAndRidesOn) {
   EXPECT_GT(bike->speed, 40.0f);
   EXPECT_TRUE(bike->grounded);
 }
+
+INSTANTIATE_TEST_SUITE_P(StarterAndStrongest, LargeRampJump, testing::Values("bike0", "bike9"));
 
 TEST_F(CourseRide, BumpyStretchShakesTheBikeButKeepsItOnItsWheels) {
   place({28.0f, 0.9f, 0.0f});
@@ -178,6 +190,33 @@ TEST_F(RideTest, GarageBikesRankByTheirRatings) {
     EXPECT_LT(stop, last_stop) << prefab;
     last_speed = speed;
     last_stop = stop;
+    release_all();
+  }
+}
+
+// Full throttle from a standstill, at once on a fresh bike (whose rear tyre starts with many times
+// its grip), lifts the strong bikes' front wheels; the wheelie control eases the drive as the nose
+// rises, so that no garage bike goes over backwards and every one of them gets away.
+TEST_F(RideTest, EveryGarageBikeLaunchesFlatOutWithoutGoingOverBackwards) {
+  for (int i = 0; i < 10; ++i) {
+    const std::string prefab = "bike" + std::to_string(i);
+    SCOPED_TRACE(prefab);
+    SetUp();  // a fresh runtime per bike
+    make_ground();
+    game::BikeControl* b = spawn_bike(prefab);
+    ASSERT_NE(b, nullptr);
+    hold_throttle(1.0f);
+    float nose_up = 0.0f;
+    bool flipped = false;
+    for (int frame = 0; frame < 360; ++frame) {
+      step();
+      nose_up = std::max(nose_up, -pitch_of(b->transform()));
+      flipped = flipped || b->transform().up().y < 0.5f;
+    }
+    EXPECT_LT(nose_up, 30.0f);
+    EXPECT_FALSE(flipped);
+    EXPECT_FALSE(b->crash);
+    EXPECT_GT(b->speed, 60.0f);
     release_all();
   }
 }
