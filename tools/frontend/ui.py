@@ -36,7 +36,13 @@ RED = [0.82, 0.22, 0.2, 1]
 GREY = [0.32, 0.36, 0.44, 1]
 PRESSED = [0.75, 0.75, 0.75, 1]
 
-# A panel's header strip rounds its top corners with the panel's (see the style pass below).
+# The interface's shapes (given by the style pass below): buttons and panels have rounded
+# corners, a soft shadow below and a faint light outline; a panel's header strip rounds its top
+# corners with the panel's.
+BUTTON_STYLE = {"corner_radius": 14, "shadow_color": [0, 0, 0, 0.35], "shadow_offset": [0, 4],
+                "shadow_blur": 8, "outline_color": [1, 1, 1, 0.16]}
+PANEL_STYLE = {"corner_radius": 22, "shadow_color": [0, 0, 0, 0.5], "shadow_offset": [0, 8],
+               "shadow_blur": 18, "outline_color": [1, 1, 1, 0.1]}
 HEADER_STYLE = {"corner_radius": 22, "rounded_corners": "top"}
 
 
