@@ -211,7 +211,7 @@ TEST_F(WindowedRenderTest, MeshGroupDrawsItsPartsInFewerCallsAsTheyMove) {
     part(wheel, "box", {0.0f, 0.0f, 0.0f}, Color{0.9f, 0.9f, 0.2f * float(i), 1.0f})
         ->transform()
         .set_local_euler_angles({60.0f * float(i), 0.0f, 0.0f});
-  render().set_quality_level(2);
+  render().set_quality_level(3);  // the full-size picture: edge pixels compare one to one
 
   // Each pose drawn with the groups, then with them off: the same picture.
   auto compare = [&](const char* pose) -> engine::Image {
