@@ -17,7 +17,7 @@ beyond. Written by tools/courses/Level1.py.
 c.sky("day")
 c.surface(ground="grass")
 c.ground.update(color=[0.34, 0.52, 0.25])
-c.scenery("scenery/start_arch", 8)
+c.scenery("scenery/start_arch", 18)
 c.straight(300)  # the start straight, a small kicker on it
 c.kicker(-180, 6, 0.5)
 c.checkpoint(-40)
