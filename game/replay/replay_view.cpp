@@ -26,7 +26,7 @@ using engine::Vec2;
 using engine::Vec3;
 namespace ui = engine::ui;
 
-constexpr int kSortOrder = 20000;  // above the level's canvases
+constexpr int kSortOrder = 26000;  // above the level's canvases and the publisher's panels
 // The game's dialogue colours: the panel, the green, blue and grey buttons.
 constexpr engine::Color kPanel{0.1f, 0.13f, 0.2f, 0.92f};
 constexpr engine::Color kGreen{0.18f, 0.68f, 0.3f, 1.0f};

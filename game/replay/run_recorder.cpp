@@ -179,9 +179,9 @@ void RunRecorder::run_finished(float seconds, bool new_best) {
   controls_only.poses.samples.clear();
   const size_t all = encode_run(run_).size(), controls = encode_run(controls_only).size();
   engine::log::info("Best run of " + run_.level + " kept in " + path + " (" +
-                    std::to_string((all + 1023) / 1024) + " KB: " +
-                    std::to_string((controls + 1023) / 1024) + " KB of controls and checks, the " +
-                    "rest the ghost's poses)");
+                    std::to_string((all + 1023) / 1024) +
+                    " KB: " + std::to_string((controls + 1023) / 1024) +
+                    " KB of controls and checks, the " + "rest the ghost's poses)");
 }
 
 void RunRecorder::ghost_switched(bool on) {

@@ -15,9 +15,9 @@
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
 #include "engine/platform/preferences.h"
-#include "game/replay/run_file.h"
 #include "game/data/data_utility.h"
 #include "game/language/lang_file.h"
+#include "game/replay/run_file.h"
 
 namespace fuzz {
 
@@ -156,7 +156,8 @@ int run(const uint8_t* data, size_t size) {
   if (!game::decode_run(text_of(data, size), r, why)) return 0;
   game::RunFile again;
   game::decode_run(game::encode_run(r), again, why);
-  for (const game::PoseSample& s : r.poses.samples) game::PoseTrack::world_poses(s, r.poses.parents);
+  for (const game::PoseSample& s : r.poses.samples)
+    game::PoseTrack::world_poses(s, r.poses.parents);
   return 0;
 }
 
