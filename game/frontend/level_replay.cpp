@@ -77,21 +77,27 @@ void LevelReplay::build() {
   buttons_ = row;
 }
 
-std::string LevelReplay::best_run_file() const {
+int LevelReplay::best_run_bike() const {
   // The bike of the level's best time; a run kept for another bike stands in for it.
   std::optional<float> best;
-  std::string file;
+  int found = -1;
   std::error_code ec;
   for (int bike = 0; bike < kGarageBikes; ++bike) {
     const std::optional<float> t = BestTimes::get().best(level, bike);
-    const std::string path = best_run_path(level, bike);
-    if (!t || !std::filesystem::exists(path, ec)) continue;
+    if (!t || !std::filesystem::exists(best_run_path(level, bike), ec)) continue;
     if (!best || *t < *best) {
       best = t;
-      file = path;
+      found = bike;
     }
   }
-  return file;
+  return found;
+}
+
+bool LevelReplay::read_run(RunFile& run) {
+  if (bike_ >= 0 && load_best_run(level, bike_, run)) return true;
+  bike_ = -1;
+  looked_ = false;  // look again: another bike's run may stand in
+  return false;
 }
 
 void LevelReplay::update() {
@@ -100,26 +106,23 @@ void LevelReplay::update() {
   if (looked_ && best == shown_best_) return;
   looked_ = true;
   shown_best_ = best;
-  file_ = plain_level_name(level) ? best_run_file() : std::string();
-  if (GameObject* row = buttons_.get()) row->set_active(!file_.empty());
+  bike_ = plain_level_name(level) ? best_run_bike() : -1;
+  if (GameObject* row = buttons_.get()) row->set_active(bike_ >= 0);
 }
 
 void LevelReplay::watch() {
-  if (file_.empty()) return;
+  RunFile run;
+  if (!read_run(run)) return;
   click();
-  request_replay(file_);
+  request_replay(best_run_path(level, bike_));
 }
 
 void LevelReplay::export_file() {
-  if (file_.empty()) return;
-  click();
   RunFile run;
+  if (!read_run(run)) return;
+  click();
   std::string why;
-  if (load_run(file_, run, why) != RunLoad::ok) {
-    engine::log::warning("Replay not exported: " + why);
-    return;
-  }
-  const std::string to = export_run(file_, run, why);
+  const std::string to = export_run(best_run_path(level, bike_), run, why);
   if (to.empty()) {
     engine::log::error("Replay not exported: " + why);
     return;

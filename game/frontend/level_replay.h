@@ -14,6 +14,8 @@ class GameObject;
 
 namespace game {
 
+struct RunFile;
+
 class LevelReplay : public engine::Behaviour {
  public:
   std::string level;  // the level's scene name, "Level1" … "Level12"
@@ -23,8 +25,8 @@ class LevelReplay : public engine::Behaviour {
     f("level", level);
   }
 
-  // The best run's file of the level, "" when it has none.
-  std::string best_run_file() const;
+  // The bike whose best run the buttons offer, or -1 when the level has none.
+  int best_run_bike() const;
   void watch();
   void export_file();
 
@@ -36,7 +38,9 @@ class LevelReplay : public engine::Behaviour {
   void build();
   std::optional<float> shown_best_;
   bool looked_ = false;
-  std::string file_;
+  int bike_ = -1;
+  // The best run, read and checked (a damaged one is reported, set aside and no longer offered).
+  bool read_run(RunFile& run);
   engine::Handle<engine::GameObject> buttons_;
 };
 
