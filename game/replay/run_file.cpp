@@ -24,13 +24,9 @@ constexpr const char* kKind = "stuntbike run";
 constexpr int kPhysicsRevision = 1;
 constexpr size_t kMaxHeader = 64 * 1024;  // bytes
 constexpr size_t kMaxParts = 256;         // drawn parts of one bike and rider
-// Bounds that keep a small hostile file from asking for gigabytes: hours of frames, and the poses
-// of a ride of an hour or more.
-constexpr uint64_t kMaxFrames = uint64_t(1) << 22;
-constexpr uint64_t kMaxPoseParts = uint64_t(1) << 23;  // samples × parts
-constexpr size_t kMaxName = 256;                       // bytes of a part path or an operation name
-constexpr float kPartScale = 1000.0f;   // part positions in millimetres (±32 m of the bike)
-constexpr float kTurnScale = 32767.0f;  // quaternion components, -1 … 1
+constexpr size_t kMaxName = 1024;         // bytes of a part path or an operation name
+constexpr float kPartScale = 1000.0f;     // part positions in millimetres (±32 m of the bike)
+constexpr float kTurnScale = 32767.0f;    // quaternion components, -1 … 1
 
 uint64_t fnv1a(std::string_view bytes) {
   uint64_t h = 1469598103934665603ull;
@@ -63,6 +59,7 @@ class Writer {
   }
   void i16(int16_t v) { fixed(uint16_t(v), 2); }
   void text(std::string_view s) {
+    s = s.substr(0, kMaxName);  // what a reader takes back
     varint(s.size());
     out.append(s);
   }
@@ -189,7 +186,7 @@ bool decode_frames(Reader& r, std::vector<float>& dts, std::string& why) {
   const uint64_t frames = r.varint();
   const size_t runs = r.count(3);
   if (!r.ok()) return why = "the frame times are cut short", false;
-  if (frames > kMaxFrames) return why = "it claims more frames than any ride has", false;
+  if (frames > RunFile::kMaxFrames) return why = "it claims more frames than any ride has", false;
   dts.reserve(size_t(frames));
   int64_t micros = 0;
   for (size_t i = 0; i < runs && r.ok(); ++i) {
@@ -216,7 +213,7 @@ void encode_poses(Writer& w, const PoseTrack& t) {
   w.f32(t.interval);
   w.varint(t.parts.size());
   for (size_t i = 0; i < t.parts.size(); ++i) {
-    w.text(t.parts[i].substr(0, kMaxName));
+    w.text(t.parts[i]);
     w.zigzag(i < t.parents.size() ? t.parents[i] : -1);
   }
   w.varint(t.samples.size());
@@ -258,7 +255,7 @@ bool decode_poses(Reader& r, PoseTrack& t, std::string& why) {
     t.parents.push_back(int(parent));
   }
   const size_t samples = r.count(28);
-  if (uint64_t(samples) * parts > kMaxPoseParts)
+  if (uint64_t(samples) * parts > PoseTrack::kMaxEntries)
     return why = "the pose track is longer than any ride", false;
   std::vector<QuantPart> last(parts, QuantPart{{0, 0, 0, 0, 0, 0, 0}});
   for (size_t s = 0; s < samples && r.ok(); ++s) {

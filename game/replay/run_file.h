@@ -68,6 +68,8 @@ struct PoseSample {
 // The parts of bike and rider (every drawn one and those they hang from), sampled at a fixed rate
 // of game time from the run's start. Parents come before their children.
 struct PoseTrack {
+  // Samples × parts a track may hold (well over an hour of a ride): a reader refuses more.
+  static constexpr uint64_t kMaxEntries = uint64_t(1) << 23;
   float interval = 0.05f;          // s of game time between samples
   std::vector<std::string> parts;  // path of each part below the bike's object
   std::vector<int> parents;        // index of the part each hangs from, -1 the bike itself
@@ -78,6 +80,8 @@ struct PoseTrack {
 
 struct RunFile {
   static constexpr int kFormat = 1;
+  // Frames a run may hold (some 19 hours at 60 frames a second): a reader refuses more.
+  static constexpr uint32_t kMaxFrames = uint32_t(1) << 22;
   std::string level;  // scene name
   int bike = 0;       // garage bike
   std::string version = physics_version();

@@ -87,6 +87,11 @@ void RunRecorder::level_loaded(Game_Manager& controller) {
 
 void RunRecorder::begin_frame() {
   if (!recording_) return;
+  if (run_.frame_dt.size() >= RunFile::kMaxFrames) {
+    engine::log::warning("Run recording of " + run_.level + " stopped: the level has run too long");
+    recording_ = false;
+    return;
+  }
   run_.frame_dt.push_back(engine::Time::unscaled_delta_time());
   if (run_.frame_dt.size() != size_t(frame()) + 1) {
     // Frames went by without this recorder: the run can no longer be ridden again exactly.
@@ -110,7 +115,10 @@ void RunRecorder::end_frame() {
   if (second_passed(last_second_)) run_.checks.push_back({frame(), bike_state_sum(*bike)});
   if (run_going_) {
     const double t = double(engine::Time::time()) - run_start_time_;
-    if (t >= double(run_.poses.samples.size()) * run_.poses.interval)
+    const uint64_t entries = uint64_t(run_.poses.samples.size() + 1) * run_.poses.parts.size();
+    // A ride longer than a track holds keeps its ghost up to there.
+    if (t >= double(run_.poses.samples.size()) * run_.poses.interval &&
+        entries <= PoseTrack::kMaxEntries)
       run_.poses.samples.push_back(parts_.sample());
   }
 }
