@@ -183,7 +183,12 @@ void watch_replay(game::RunPlayer& player, engine::Runtime& runtime, engine::Win
       ++steps;
     }
     if (steps == kMaxReplayStepsPerPicture || !player.has_next_frame() || view.paused()) owed = 0.0;
-    if (steps == 0) {
+    if (steps == 0 && !player.has_next_frame() && !view.paused()) {
+      // Past the finish the level goes on as it would with no one at the controls: its finish
+      // dialogue fills in and the world freezes.
+      runtime.step_frame(std::min(float(real), kMaxRealFrame));
+      view.read_keys();
+    } else if (steps == 0) {
       view.place_camera();
       runtime.redraw_frame();
       view.read_keys();
