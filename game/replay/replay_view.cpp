@@ -194,7 +194,10 @@ void ReplayView::refresh() {
   if (ui::Text* t = clock_label_.get()) {
     const uint32_t frame = player_->frames_played();
     float seconds = 0.0f;
-    if (frame > run.start_frame) seconds = engine::Time::time() - player_->run_start_time();
+    if (!player_->has_next_frame())
+      seconds = player_->verdict().finished ? player_->verdict().time : run.time;
+    else if (frame > run.start_frame)
+      seconds = engine::Time::time() - player_->run_start_time();
     t->text = format_run_time(std::max(0.0f, seconds));
   }
 }
