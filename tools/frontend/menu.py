@@ -186,6 +186,8 @@ def card(n):
         obj("Number", [rect((0, -10), (CARD_W, 160)), text_comp(120, [1, 1, 1, 0.92], text=str(n))]),
         obj("Best", [rect((0, 52), (220, 32), (0.5, 0), (0.5, 0)), text_comp(22, [1, 1, 1, 0.9]),
                      {"type": "LevelBestTime", "level": "Level%d" % n}]),
+        # Watch and export the level's best run, once it has one.
+        obj("Replay", [rect((0, 10), (220, 40), (0.5, 0), (0.5, 0)), {"type": "LevelReplay", "level": "Level%d" % n}]),
         obj("New", [rect((-8, 8), (96, 40), (1, 0), (1, 0)), image([1, 0.86, 0.25, 1], False)],
             [label("Text", "level_new", 22, (0, 0), (96, 40), [0.3, 0.15, 0.0, 1])], active=False),
         lock,

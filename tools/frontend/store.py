@@ -138,7 +138,7 @@ loading = dim("Loading", [
 
 # Keys and the pad move a focus over the buttons; the garage itself answers Escape and B.
 ui = canvas("Canvas", [top] + browse + [bottom, not_enough, rewarded, loading],
-            extra=[{"type": "FocusNavigator"}])
+            extra=[{"type": "FocusNavigator", "first_buttons": [C + "Bottom/Start", C + "Bottom/Buy"]}])
 
 manager = obj(S, [dict({"type": "Store_Manager",
     "all_vehicles": ["Bikes/Bike%d" % i for i in range(10)],

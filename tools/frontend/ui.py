@@ -36,7 +36,13 @@ RED = [0.82, 0.22, 0.2, 1]
 GREY = [0.32, 0.36, 0.44, 1]
 PRESSED = [0.75, 0.75, 0.75, 1]
 
-# A panel's header strip rounds its top corners with the panel's (see the style pass below).
+# The interface's shapes (given by the style pass below): buttons and panels have rounded
+# corners, a soft shadow below and a faint light outline; a panel's header strip rounds its top
+# corners with the panel's.
+BUTTON_STYLE = {"corner_radius": 14, "shadow_color": [0, 0, 0, 0.35], "shadow_offset": [0, 4],
+                "shadow_blur": 8, "outline_color": [1, 1, 1, 0.16]}
+PANEL_STYLE = {"corner_radius": 22, "shadow_color": [0, 0, 0, 0.5], "shadow_offset": [0, 8],
+               "shadow_blur": 18, "outline_color": [1, 1, 1, 0.1]}
 HEADER_STYLE = {"corner_radius": 22, "rounded_corners": "top"}
 
 
@@ -124,14 +130,8 @@ def _dump(v, indent):
 def _small(x):
     return not isinstance(x, dict) and (not isinstance(x, list) or all(not isinstance(y, (dict, list)) for y in x))
 
-# The interface style: every solid rectangle that is not a full-screen layer gets rounded
-# corners, a soft drop shadow and a faint outline; buttons a tighter set than panels and badges.
-# Translucent bands and headers stay flat.
-BUTTON_LOOK = {"corner_radius": 14, "shadow_color": [0, 0, 0, 0.35], "shadow_offset": [0, 4],
-               "shadow_blur": 8, "outline_color": [1, 1, 1, 0.16]}
-PANEL_LOOK = {"corner_radius": 22, "shadow_color": [0, 0, 0, 0.5], "shadow_offset": [0, 8],
-              "shadow_blur": 18, "outline_color": [1, 1, 1, 0.1]}
-
+# Every solid rectangle that is not a full-screen layer takes the interface's shapes (a button's
+# or a panel's); translucent bands and full-screen layers stay flat.
 def _has_look(c):
     # An image that already says how it is drawn (its own corners, shape or shadow) keeps it.
     return any(k in c for k in ("corner_radius", "shape", "shadow_color"))
@@ -145,7 +145,7 @@ def _styled(o):
         colour = c.get("color", [1, 1, 1, 1])
         alpha = colour[3] if len(colour) > 3 else 1
         if c.get("type") == "Image" and r is not None and not full and alpha >= 0.5 and not _has_look(c):
-            c.update(BUTTON_LOOK if "Button" in types else PANEL_LOOK)
+            c.update(BUTTON_STYLE if "Button" in types else PANEL_STYLE)
     for child in o.get("children", []):
         _styled(child)
 
