@@ -36,8 +36,9 @@ RED = [0.82, 0.22, 0.2, 1]
 GREY = [0.32, 0.36, 0.44, 1]
 PRESSED = [0.75, 0.75, 0.75, 1]
 
-# The interface's shapes: buttons and panels have rounded corners, a soft shadow below and a
-# faint light outline; a panel's header strip rounds its top corners with the panel's.
+# The interface's shapes (given by the style pass below): buttons and panels have rounded
+# corners, a soft shadow below and a faint light outline; a panel's header strip rounds its top
+# corners with the panel's.
 BUTTON_STYLE = {"corner_radius": 14, "shadow_color": [0, 0, 0, 0.35], "shadow_offset": [0, 4],
                 "shadow_blur": 8, "outline_color": [1, 1, 1, 0.16]}
 PANEL_STYLE = {"corner_radius": 22, "shadow_color": [0, 0, 0, 0.5], "shadow_offset": [0, 8],
@@ -89,7 +90,7 @@ def button(name, key, pos, size, color, calls, font=28, anchor=(0.5, 0.5), pivot
     """A styled button; with `icon` it shows that vector icon instead of a word."""
     lab = [fill(), text_comp(font, text_color, text=text or "")]
     if key: lab.append({"type": "LocalizationText", "key": key})
-    look = dict(BUTTON_STYLE, **({"icon": icon, "icon_size": 0.5} if icon else {}))
+    look = {"icon": icon, "icon_size": 0.5} if icon else {}
     comps = [rect(pos, size, anchor, pivot), image(color, **look),
              {"type": "Button", "pressed_color": PRESSED, "on_click": list(calls)}]
     comps += list(extra)
@@ -102,8 +103,7 @@ def panel(name, size, children, title_key=None, color=PANEL, pos=(0, 0), extra=(
                                    image(HEADER, False, **HEADER_STYLE)]))
         kids.append(label("Title", title_key, 40, (0, -36), (size[0] - 40, 64), GOLD, anchor=(0.5, 1)))
     kids += list(children)
-    return obj(name, [rect(pos, size), image(color, **PANEL_STYLE)] + list(extra), kids,
-               active=active)
+    return obj(name, [rect(pos, size), image(color)] + list(extra), kids, active=active)
 
 def dim(name, children, extra=(), active=False, color=DIM):
     return obj(name, [fill(), image(color)] + list(extra), children, active=active)
