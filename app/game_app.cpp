@@ -10,6 +10,7 @@
 
 #include "app/sample_behaviours.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/detail/clock.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -25,13 +26,20 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
 #include "game/data/graphics_quality.h"
+#include "game/data/level_handover.h"
 #include "game/diagnostics/capture_screenshot.h"
 #include "game/diagnostics/fps.h"
 #include "game/frontend/store_manager.h"
 #include "game/host/desktop_host.h"
 #include "game/host/health.h"
 #include "game/language/localization_manager.h"
+#include "game/level/game_manager.h"
 #include "game/register.h"
+#include "game/replay/replay_slot.h"
+#include "game/replay/replay_view.h"
+#include "game/replay/run_file.h"
+#include "game/replay/run_player.h"
+#include "game/replay/run_recorder.h"
 
 namespace app {
 
@@ -42,6 +50,8 @@ constexpr int kDefaultHeadlessFrames = 1800;
 // A windowed frame longer than this (a stall, a breakpoint) counts as this long,
 // so the game slows down instead of jumping.
 constexpr float kMaxRealFrame = 0.1f;
+// A fast replay on a slow machine draws fewer pictures, never falls behind without end.
+constexpr int kMaxReplayStepsPerPicture = 8;
 
 std::string start_scene(const Options& o) {
   if (!o.scene.empty()) return o.scene;
@@ -49,7 +59,7 @@ std::string start_scene(const Options& o) {
   return list.empty() ? std::string("sample") : list.front();
 }
 
-bool write_report(const Options& o) {
+bool write_report(const Options& o, const nlohmann::json* replay = nullptr) {
   using nlohmann::json;
   json r;
   const engine::Scene& scene = engine::SceneManager::active_scene();
@@ -76,6 +86,7 @@ bool write_report(const Options& o) {
     dumps[path] = std::move(d);
   }
   r["dumps"] = std::move(dumps);
+  if (replay) r["replay"] = *replay;
   std::ofstream out(o.report_file, std::ios::binary);
   // Log lines quote outside data (a damaged file's bytes): the report must hold whatever
   // they are, so bytes that are not UTF-8 come out as U+FFFD.
@@ -101,7 +112,7 @@ void set_up_host(const Options& o) {
 
 // Engine services every run has, made before the first scene so that their
 // order in the frame is fixed: input first, then the rest.
-void make_systems(engine::Runtime& runtime, engine::Window* window) {
+void make_systems(engine::Runtime& runtime, engine::Window* window, bool replaying) {
   runtime.system<engine::PreferenceStore>();
   auto& input = runtime.system<engine::Input>();
   if (window)
@@ -115,6 +126,9 @@ void make_systems(engine::Runtime& runtime, engine::Window* window) {
   if (window) render.attach_window(*window);
   // A headless run goes faster than real time: sound would only stutter.
   if (!window) runtime.system<engine::AudioSystem>().disable_output();
+  // Every level run is recorded, except a replay's own ride.
+  if (!replaying) runtime.system<game::RunRecorder>();
+  runtime.system<game::ReplaySlot>();
 }
 
 void request_screenshot(const std::string& path) {
@@ -141,6 +155,123 @@ void print_summary(const Options& o) {
                 p.z, e.x, e.y, e.z);
   }
   if (!o.report_file.empty()) std::printf("report: %s\n", o.report_file.c_str());
+}
+
+// A replay in a window: the run plays at the chosen speed; paused (or slower than its frames)
+// the picture is drawn again without the world moving on.
+void watch_replay(game::RunPlayer& player, engine::Runtime& runtime, engine::Window& window,
+                  int pictures = -1, const std::string& screenshot = {}) {
+  game::ReplayView& view = game::ReplayView::open(player);
+  int picture = 0;
+  // Real seconds of the run owed to the picture at the chosen speed.
+  double owed = 0.0;
+  auto last = std::chrono::steady_clock::now();
+  while (window.poll_events() && !runtime.quit_requested() && !view.quit() &&
+         (pictures < 0 || picture < pictures)) {
+    if (picture++ == pictures - 1 && !screenshot.empty()) request_screenshot(screenshot);
+    const auto now = std::chrono::steady_clock::now();
+    const double real =
+        std::min(double(kMaxRealFrame), std::chrono::duration<double>(now - last).count());
+    last = now;
+    if (!view.paused()) owed += real * double(view.speed());
+    int steps = 0;
+    while (player.has_next_frame() && !view.paused() && owed >= player.next_frame_time() &&
+           steps < kMaxReplayStepsPerPicture) {
+      owed -= player.next_frame_time();
+      runtime.step_frame(player.next_frame_time());
+      view.read_keys();  // a key is down for one frame only
+      ++steps;
+    }
+    if (steps == kMaxReplayStepsPerPicture || !player.has_next_frame() || view.paused()) owed = 0.0;
+    if (steps == 0 && !player.has_next_frame() && !view.paused()) {
+      // Past the finish the level goes on as it would with no one at the controls: its finish
+      // dialogue fills in and the world freezes.
+      runtime.step_frame(std::min(float(real), kMaxRealFrame));
+      view.read_keys();
+    } else if (steps == 0) {
+      view.place_camera();
+      runtime.redraw_frame();
+      view.read_keys();
+    }
+    view.refresh();
+  }
+}
+
+// A best run chosen in the level list, watched in the window; then back to the level list, with
+// the game's clock and garage bike as they were.
+void watch_from_menu(const std::string& path, engine::Runtime& runtime, engine::Window& window) {
+  game::RunFile run;
+  std::string why;
+  if (game::load_run(path, run, why) != game::RunLoad::ok) {
+    engine::log::error("Replay file is damaged: " + why);
+    return;
+  }
+  const engine::detail::Clock clock = engine::detail::clock();
+  const int bike = game::LevelHandover::current_vehicle_no;
+  engine::log::info("Watching the replay " + path);
+  game::RunPlayer& player = game::ReplaySlot::get().start(std::move(run));
+  if (player.start()) watch_replay(player, runtime, window);
+  if (!player.has_next_frame()) engine::log::info(player.verdict().summary);
+  game::ReplaySlot::get().stop();
+  engine::detail::clock() = clock;
+  game::LevelHandover::current_vehicle_no = bike;
+  game::Game_Manager::isLevelShow = true;  // the menu opens on the level list
+  engine::SceneManager::load_scene("Menu");
+  runtime.world().process_destruction();
+}
+
+// Rides a recorded run again. Headless it is proven: every checksum of the recording must come
+// out the same. In a window it is watched with the replay's controls.
+int run_replay(const Options& o, engine::Runtime& runtime, engine::Window* window) {
+  game::RunFile run;
+  std::string why;
+  const game::RunLoad loaded = game::load_run(o.replay_file, run, why);
+  if (loaded != game::RunLoad::ok) {
+    const std::string line =
+        "Replay " + (loaded == game::RunLoad::missing ? o.replay_file + " cannot be read: " + why
+                                                      : "file is damaged: " + why);
+    engine::log::error(line);
+    std::fprintf(stderr, "stuntbike: %s\n", line.c_str());
+    const nlohmann::json verdict = {{"file", o.replay_file}, {"genuine", false}, {"summary", line}};
+    if (!o.report_file.empty()) write_report(o, &verdict);
+    return 1;
+  }
+  game::RunPlayer& player = game::ReplaySlot::get().start(run);
+  int code = 1;
+  if (player.start()) {
+    if (window)
+      watch_replay(player, runtime, *window, o.frames, o.screenshot);
+    else
+      while (player.has_next_frame() && !runtime.quit_requested())
+        runtime.step_frame(player.next_frame_time());
+  }
+  if (window && player.has_next_frame()) {
+    // Watched, and left before the finish: nothing was proven either way.
+    const std::string line = "Replay of " + run.level + " left before the finish, not proven";
+    engine::log::info(line);
+    std::printf("%s\n", line.c_str());
+    return 0;
+  }
+  const game::ReplayVerdict& v = player.verdict();
+  if (v.genuine) {
+    engine::log::info(v.summary);
+    code = 0;
+  } else {
+    engine::log::error(v.summary);
+    if (player.frames_played() > 0 || v.finished) code = 2;
+  }
+  std::printf("%s\n", v.summary.c_str());
+  const nlohmann::json verdict = {{"file", o.replay_file},
+                                  {"level", run.level},
+                                  {"bike", run.bike},
+                                  {"time", run.time},
+                                  {"genuine", v.genuine},
+                                  {"finished", v.finished},
+                                  {"checks_matched", v.checks_matched},
+                                  {"checks_total", v.checks_total},
+                                  {"summary", v.summary}};
+  if (!o.report_file.empty() && !write_report(o, &verdict)) code = 1;
+  return code;
 }
 
 }  // namespace
@@ -177,7 +308,7 @@ int run_game(const Options& options) {
   ro.assets_dir = options.assets_dir;
   ro.prefs_path = options.prefs_path;
   engine::Runtime runtime(ro);
-  make_systems(runtime, window.get());
+  make_systems(runtime, window.get(), !options.replay_file.empty());
   game::apply_saved_quality();
   // A level asked for on the command line (screenshots, benchmarks) overrides the saved one for
   // this run; nothing is written back (the menu, once opened, applies the player's choice again).
@@ -196,6 +327,7 @@ int run_game(const Options& options) {
     diagnostics->add_component<game::CaptureScreenshot>();
     engine::dont_destroy_on_load(diagnostics);
   }
+  if (!options.replay_file.empty()) return run_replay(options, runtime, window.get());
   // As if the garage had shown this bike when Start was pressed.
   game::Store_Manager::current_vehicle_no = options.bike;
   const std::string first = start_scene(options);
@@ -227,7 +359,13 @@ int run_game(const Options& options) {
       last = now;
       // --dt fixes the frame time in a window too: a scripted ride then plays as it does headless
       // (the picture runs slower or faster than real time).
-      runtime.step_frame(options.fixed_dt ? options.dt : std::min(real, kMaxRealFrame));
+      // Whole microseconds: the frame time a recorded run keeps is then the very one played.
+      runtime.step_frame(
+          options.fixed_dt ? options.dt : game::whole_microseconds(std::min(real, kMaxRealFrame)));
+      if (const auto replay = game::take_replay_request()) {
+        watch_from_menu(*replay, runtime, *window);
+        last = std::chrono::steady_clock::now();
+      }
       if (frame == 0) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

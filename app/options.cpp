@@ -17,6 +17,11 @@ const char* usage() {
   --dt SECONDS          frame time of a headless run (default 1/60); given with a window, every
                         frame takes this time whatever the clock says (a ride plays as headless)
   --input FILE          scripted input (JSON list of timed events, see README); also --ride
+  --replay FILE         ride a recorded run again: headless, prove it (every checksum must match;
+                        exit code 0 when genuine, 2 when not, 1 when the file cannot be read);
+                        in a window, watch it (Space pause, Up and Down speed, C view, Escape
+                        quit); --frames and --screenshot count the pictures drawn, and --input
+                        drives the viewer's keys (the ride plays only what it recorded)
   --report FILE         write a JSON report at the end: scene, frames, time, log, dumps
   --dump PATH           add the object at PATH ("Bike/Body") to the report (repeatable)
   --prefs FILE          preference file (default $XDG_DATA_HOME/stuntbike/prefs.json)
@@ -89,6 +94,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       if (!value(o.scene)) return std::nullopt;
     } else if (a == "--input" || a == "--ride") {
       if (!value(o.input_file)) return std::nullopt;
+    } else if (a == "--replay") {
+      if (!value(o.replay_file)) return std::nullopt;
     } else if (a == "--report") {
       if (!value(o.report_file)) return std::nullopt;
     } else if (a == "--prefs") {
@@ -148,6 +155,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       return std::nullopt;
     }
   }
+  if (!o.replay_file.empty() && !o.scene.empty())
+    return error = "--replay plays its own level: no --scene with it", std::nullopt;
   return o;
 }
 

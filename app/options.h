@@ -15,6 +15,7 @@ struct Options {
   float dt = 1.0f / 60.0f;         // seconds per headless frame
   bool fixed_dt = false;           // --dt given: windowed frames take dt too, not the clock
   std::string input_file;          // scripted input
+  std::string replay_file;         // a recorded run to ride again (and prove, headless)
   std::string report_file;         // JSON report written at the end
   std::vector<std::string> dumps;  // object paths whose state goes into the report
   std::string prefs_path;

@@ -141,6 +141,13 @@ void Runtime::run_frames(int frames) {
   for (int i = 0; i < frames && !quit_requested_; ++i) step_frame();
 }
 
+void Runtime::redraw_frame() {
+  each_system([&](System& s) { s.begin_frame(); });
+  each_system([&](System& s) { s.render(); });
+  each_system([&](System& s) { s.gui(); });
+  each_system([&](System& s) { s.present(); });
+}
+
 void Runtime::step_frame(float real_dt) {
   detail::Clock& c = detail::clock();
   c.begin_frame(real_dt);

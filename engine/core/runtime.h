@@ -44,6 +44,9 @@ class Runtime {
   void step_frame(float real_dt);
   void step_frame() { step_frame(options_.frame_dt); }
   void run_frames(int frames);
+  // Draws the world as it stands again, without advancing the clock or any object, after
+  // sampling input so that the interface still answers (a paused replay).
+  void redraw_frame();
 
   // The system of type T, made on first use.
   template <class T>

@@ -4,6 +4,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh_group.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
@@ -24,6 +25,10 @@ void leave(T& component) {
 void MeshRenderer::on_enable() { join(*this); }
 void MeshRenderer::on_disable() { leave(*this); }
 void MeshRenderer::on_destroy() { leave(*this); }
+
+void MeshGroup::on_enable() { join(*this); }
+void MeshGroup::on_disable() { leave(*this); }
+void MeshGroup::on_destroy() { leave(*this); }
 
 void Light::on_enable() { join(*this); }
 void Light::on_disable() { leave(*this); }

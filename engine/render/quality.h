@@ -7,7 +7,7 @@
 //   level  picture  shadows                 multisampling  lights  particles  sight
 //   0      50 %     none                    none           1       25 %       150 m
 //   1      60 %     none                    none           2       50 %       250 m
-//   2      67 %     512², one lookup, 30 m  none           4       75 %       400 m
+//   2      60 %     512², one lookup, 30 m  none           4       75 %       400 m
 //   3      100 %    1024², 4 lookups, 40 m  none           8       100 %      600 m
 //   4      100 %    2048², 4 lookups, 50 m  2×             8       100 %      800 m
 //   5      100 %    2048², 9 lookups, 70 m  4×             8       100 %      camera
@@ -44,7 +44,7 @@ inline constexpr int kQualityLevelCount = 6;
 inline constexpr QualityLevel kQualityLevels[kQualityLevelCount] = {
     {"Fastest", 0.5f, 0, 0.0f, 1, 0, 1, 0.25f, 150.0f, 128, false, false, false},
     {"Fast", 0.6f, 0, 0.0f, 1, 0, 2, 0.5f, 250.0f, 128, false, false, false},
-    {"Simple", 0.67f, 512, 30.0f, 1, 0, 4, 0.75f, 400.0f, 128, false, false, false},
+    {"Simple", 0.6f, 512, 30.0f, 1, 0, 4, 0.75f, 400.0f, 128, false, false, false},
     {"Good", 1.0f, 1024, 40.0f, 4, 0, 8, 1.0f, 600.0f, 256, true, true, true},
     {"Beautiful", 1.0f, 2048, 50.0f, 4, 2, 8, 1.0f, 800.0f, 512, true, true, true},
     {"Fantastic", 1.0f, 2048, 70.0f, 9, 4, 8, 1.0f, 0.0f, 512, true, true, true},

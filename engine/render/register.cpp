@@ -4,6 +4,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_group.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
@@ -32,6 +33,7 @@ void register_render_components() {
   done = true;
   register_component<Camera>("Camera");
   register_component<MeshRenderer>("MeshRenderer");
+  register_component<MeshGroup>("MeshGroup");
   register_component<Light>("Light");
   register_component<ParticleSystem>("ParticleSystem");
   register_component<RenderSettings>("RenderSettings");

@@ -1,7 +1,6 @@
 #include "engine/render/render_system.h"
 
 #include <SDL.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
 
@@ -18,6 +17,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/detail/gl_renderer.h"
 #include "engine/render/detail/gpu_context.h"
+#include "engine/render/detail/gui_layer.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -26,8 +26,6 @@
 namespace engine {
 
 namespace {
-
-constexpr const char* kImGuiGlslVersion = "#version 330 core";
 
 // The first-launch measurement: frames left out after a change, and the frames
 // measured at each level. Their median must come within kHoldInterval.
@@ -59,6 +57,7 @@ struct RenderSystem::Impl {
   Window* window = nullptr;
   int close_listener = 0;
   std::unique_ptr<detail::GlRenderer> gl;
+  detail::GuiLayer gui_layer;
   bool gl_failed = false;
   bool batching = true;
   int headless_width = 1280;
@@ -69,6 +68,7 @@ struct RenderSystem::Impl {
   std::vector<Light*> lights;
   std::vector<ParticleSystem*> particles;
   std::vector<RenderSettings*> settings;
+  std::vector<MeshGroup*> groups;
   std::vector<Camera*> frame_cameras;
   std::vector<ParticleSystem*> simulating;
   RenderStats stats;
@@ -85,7 +85,7 @@ struct RenderSystem::Impl {
     std::chrono::steady_clock::time_point last{};
   };
   std::unique_ptr<Pick> pick;
-  ImGuiContext* gui_backend_for = nullptr;  // the ImGui context our GL backend serves
+  ImGuiContext* gui_backend_for = nullptr;  // the ImGui context the interface layer serves
   unsigned gui_font_texture = 0;  // the interface font, one channel (see upload_gui_fonts)
   ImGuiContext* gui_font_context = nullptr;
 
@@ -140,6 +140,7 @@ void RenderSystem::detach_window() {
   if (!window) return;
   window->make_current();
   release_gui();
+  impl_->gui_layer.release();
   if (impl_->gl) impl_->gl->shutdown();
   impl_->gl.reset();
   detail::end_render_context();
@@ -260,6 +261,8 @@ void RenderSystem::add(ParticleSystem& p) { add_once(impl_->particles, &p); }
 void RenderSystem::remove(ParticleSystem& p) { remove_from(impl_->particles, &p); }
 void RenderSystem::add(RenderSettings& s) { add_once(impl_->settings, &s); }
 void RenderSystem::remove(RenderSettings& s) { remove_from(impl_->settings, &s); }
+void RenderSystem::add(MeshGroup& g) { add_once(impl_->groups, &g); }
+void RenderSystem::remove(MeshGroup& g) { remove_from(impl_->groups, &g); }
 const std::vector<Camera*>& RenderSystem::cameras() const { return impl_->cameras; }
 
 RenderSettings* RenderSystem::settings() const {
@@ -287,44 +290,41 @@ void RenderSystem::render() {
   detail::FrameInput in;
   in.surface_width = m.window->drawable_width();
   in.surface_height = m.window->drawable_height();
-  static QualityLevel hack;
-  hack = quality_level_settings(quality_level());
-  if (getenv("SB_SCALE")) hack.resolution_scale = float(atof(getenv("SB_SCALE")));
-  if (getenv("SB_SHADOW")) hack.shadow_map_size = atoi(getenv("SB_SHADOW"));
-  in.quality = &hack;
+  in.quality = &quality_level_settings(quality_level());
   in.cameras = &m.frame_cameras;
   in.renderers = &m.renderers;
+  in.groups = &m.groups;
   in.lights = &m.lights;
   in.particles = &m.particles;
   in.settings = settings();
   in.static_batching = m.batching;
   m.gl->draw(in, m.stats);
 
-  // Dear ImGui's renderer must have its font texture before the interface
-  // starts its frame (in the gui step that follows).
+  // The interface's context learns what draws it before it starts its frame
+  // (in the gui step that follows).
   prepare_gui();
 }
 
 bool RenderSystem::prepare_gui() {
   if (!impl_->drawing() || !ImGui::GetCurrentContext()) return false;
-  ImGuiContext* context = ImGui::GetCurrentContext();
-  if (ImGui::GetIO().BackendRendererUserData == nullptr) {
-    if (!ImGui_ImplOpenGL3_Init(kImGuiGlslVersion)) {
-      log::error("Renderer: Dear ImGui's OpenGL renderer does not start");
-      return false;
-    }
-    impl_->gui_backend_for = context;
+  // The interface's layer (gui_layer.h) draws Dear ImGui's triangles, with a
+  // base vertex per command, so large lists need not split; the font texture
+  // comes from upload_gui_fonts(). Dear ImGui's own GL back end is not used:
+  // it would build and upload a four-channel copy of the glyph atlas first.
+  ImGuiIO& io = ImGui::GetIO();
+  if (!io.BackendRendererName) {
+    io.BackendRendererName = "stuntbike interface layer";
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    impl_->gui_backend_for = ImGui::GetCurrentContext();
   }
-  ImGui_ImplOpenGL3_NewFrame();
   return true;
 }
 
 bool RenderSystem::upload_gui_fonts() {
   if (!prepare_gui()) return false;
-  // Dear ImGui's own upload makes an RGBA copy of the atlas (four bytes a
-  // texel, kept on both sides); the glyphs are coverage only, so one channel
-  // read back as white with that coverage as alpha draws the same text.
-  ImGui_ImplOpenGL3_DestroyFontsTexture();
+  // The glyphs are coverage only: one channel, read back as white with that
+  // coverage as alpha, draws the same text as a four-channel copy at a
+  // quarter of the memory.
   release_gui_font_texture();
   ImGuiIO& io = ImGui::GetIO();
   unsigned char* pixels = nullptr;
@@ -345,9 +345,10 @@ bool RenderSystem::upload_gui_fonts() {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glBindTexture(GL_TEXTURE_2D, GLuint(last));
   io.Fonts->SetTexID(ImTextureID(intptr_t(impl_->gui_font_texture)));
+  detail::count_picture_upload();  // the glyphs kept on screen are redrawn from the new atlas
   impl_->gui_font_context = ImGui::GetCurrentContext();
-  // The RGBA copy made when the backend started is not needed again: a later
-  // upload reads the one-channel pixels, which the atlas keeps.
+  // A four-channel copy someone asked the atlas for is not needed again: a
+  // later upload reads the one-channel pixels, which the atlas keeps.
   if (io.Fonts->TexPixelsRGBA32) {
     IM_FREE(io.Fonts->TexPixelsRGBA32);
     io.Fonts->TexPixelsRGBA32 = nullptr;
@@ -368,7 +369,9 @@ void RenderSystem::release_gui() {
   ImGuiContext* context = ImGui::GetCurrentContext();
   if (!context || context != impl_->gui_backend_for) return;
   release_gui_font_texture();
-  if (ImGui::GetIO().BackendRendererUserData && impl_->drawing()) ImGui_ImplOpenGL3_Shutdown();
+  ImGuiIO& io = ImGui::GetIO();
+  io.BackendRendererName = nullptr;
+  io.BackendFlags &= ~ImGuiBackendFlags_RendererHasVtxOffset;
   impl_->gui_backend_for = nullptr;
 }
 
@@ -387,7 +390,12 @@ void RenderSystem::present() {
 
   if (ImGui::GetCurrentContext()) {
     ImDrawData* data = ImGui::GetDrawData();
-    if (data && data->Valid && prepare_gui()) ImGui_ImplOpenGL3_RenderDrawData(data);
+    if (data && data->Valid && prepare_gui() && m.gui_layer.draw(*data, w, h)) {
+      const detail::GuiLayerStats& g = m.gui_layer.stats();
+      m.stats.gui_triangles = g.triangles;
+      m.stats.gui_redrawn_pixels = g.redrawn_pixels;
+      m.stats.gui_composited_pixels = g.composited_pixels;
+    }
   }
 
   if (!m.captures.empty()) {

@@ -7,8 +7,9 @@
 //
 // Each frame: animate() simulates particles; render() draws the world for
 // every camera into an off-screen target (scaled and multisampled by quality
-// level) and puts it in the window; present() draws Dear ImGui's draw data on
-// top (when an ImGui context exists and has valid draw data), writes any
+// level) and puts it in the window; present() lays Dear ImGui's draw data on
+// top (when an ImGui context exists and has valid draw data; kept between
+// frames and redrawn where it changed, see detail/gui_layer.h), writes any
 // requested screenshots of that final picture, then swaps.
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@ namespace engine {
 class Window;
 class Camera;
 class MeshRenderer;
+class MeshGroup;
 class Light;
 class ParticleSystem;
 class RenderSettings;
@@ -38,6 +40,11 @@ struct RenderStats {
   int batched_renderers = 0;  // renderers combined into them
   int particles_drawn = 0;
   int cameras = 0;
+  // The interface over the world: kept from frame to frame and drawn again
+  // only where it changed.
+  int gui_triangles = 0;
+  int gui_redrawn_pixels = 0;     // of the part drawn again (0: all as it was)
+  int gui_composited_pixels = 0;  // laid over the world
 };
 
 class RenderSystem final : public System {
@@ -96,7 +103,7 @@ class RenderSystem final : public System {
   // The interface calls it after building or rebuilding fonts and before
   // ImGui::NewFrame; false when nothing is drawn (headless, no ImGui context).
   bool upload_gui_fonts();
-  // Shuts Dear ImGui's renderer down for the current ImGui context. The
+  // Lets go of the current ImGui context (its font texture, its renderer). The
   // interface calls it before it destroys that context.
   void release_gui();
 
@@ -118,6 +125,8 @@ class RenderSystem final : public System {
   void remove(ParticleSystem& p);
   void add(RenderSettings& s);
   void remove(RenderSettings& s);
+  void add(MeshGroup& g);
+  void remove(MeshGroup& g);
   const std::vector<Camera*>& cameras() const;
   RenderSettings* settings() const;
 

@@ -87,16 +87,24 @@ void Terrain::build(std::shared_ptr<Mesh>& gentle, std::shared_ptr<Mesh>& steep)
   };
   gentle = std::make_shared<Mesh>();
   steep = std::make_shared<Mesh>();
+  // Triangles share the vertex of a grid point (its normal and coordinates are
+  // the point's own), a sixth of the vertices of one copy per corner.
+  constexpr uint32_t kNone = ~0u;
+  std::vector<uint32_t> gentle_index(points.size(), kNone), steep_index(points.size(), kNone);
   auto triangle = [&](Mesh& m, int ia, int ja, int ib, int jb, int ic, int jc) {
-    const uint32_t base = uint32_t(m.vertices.size());
+    std::vector<uint32_t>& index = &m == gentle.get() ? gentle_index : steep_index;
     for (auto [i, j] : {std::pair{ia, ja}, std::pair{ib, jb}, std::pair{ic, jc}}) {
-      Mesh::Vertex v;
-      v.position = at(i, j);
-      v.normal = normal(i, j);
-      v.uv = {v.position.x, v.position.z};
-      m.vertices.push_back(v);
+      uint32_t& slot = index[size_t(j) * size_t(n + 1) + size_t(i)];
+      if (slot == kNone) {
+        Mesh::Vertex v;
+        v.position = at(i, j);
+        v.normal = normal(i, j);
+        v.uv = {v.position.x, v.position.z};
+        slot = uint32_t(m.vertices.size());
+        m.vertices.push_back(v);
+      }
+      m.indices.push_back(slot);
     }
-    m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
   };
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i) {

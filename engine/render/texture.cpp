@@ -73,6 +73,7 @@ unsigned Texture::gpu_id() const {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image_.width, image_.height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, image_.rgba.data());
     glGenerateMipmap(GL_TEXTURE_2D);
+    detail::count_picture_upload();
   }
   const bool linear = filter == TextureFilter::linear || filter == TextureFilter::bilinear;
   GLint min_filter = GL_NEAREST;

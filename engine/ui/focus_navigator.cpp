@@ -184,6 +184,10 @@ void FocusNavigator::update() {
   const bool submit = Input::get_button_down("Submit");
   const bool cancel = Input::get_button_down("Cancel");
   Selectable* current = focus_.get();
+  if (d == none && !submit && !cancel && !current && !shown_) return;  // nothing to look at
+  // Rectangles as they are now: without a pointer or a window the interface lays out only on
+  // request.
+  if (UiSystem* ui = UiSystem::find()) ui->update_layout();
   const bool current_ok = current && current->is_interactable() && reachable(*current);
   if (d == none && !submit && !cancel) {
     if (!current_ok && shown_) {
@@ -192,6 +196,17 @@ void FocusNavigator::update() {
       const std::vector<Selectable*> all = candidates();
       focus_.reset();
       if (!all.empty()) focus(first_of(all));
+      placed_ = true;
+    } else if (current_ok && shown_ && placed_) {
+      // A panel sliding in shows its edge first: move on to its chosen first button once that
+      // comes into view, unless the player has moved since.
+      for (const Handle<Button>& h : first_buttons)
+        if (Button* b = h.get(); b && b != current && b->is_interactable() && reachable(*b)) {
+          focus(b);
+          break;
+        } else if (b == current) {
+          break;
+        }
     }
     return;
   }
@@ -209,6 +224,7 @@ void FocusNavigator::update() {
         return;
       }
   }
+  placed_ = false;
   if (!current_ok || !shown_) {
     if (d != none || submit) focus(current_ok ? current : first_of(all));
     return;

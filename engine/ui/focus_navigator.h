@@ -74,7 +74,8 @@ class FocusNavigator final : public Behaviour {
   void scroll_into_view(Selectable& s) const;
 
   Handle<Selectable> focus_;
-  bool shown_ = false;  // the player is on the keys or the pad (the ring shows)
+  bool shown_ = false;   // the player is on the keys or the pad (the ring shows)
+  bool placed_ = false;  // the focus was put on a new panel, not moved there by the player
   Direction held_ = none;
   float held_for_ = 0.0f, next_repeat_ = 0.0f;
   bool stick_out_[4] = {false, false, false, false};

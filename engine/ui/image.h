@@ -55,8 +55,9 @@ enum class ImageIcon {
   star,
   lock,
   sound,
-  video,  // a play triangle in a screen
-  gift,   // a reward
+  video,      // a play triangle in a screen
+  gift,       // a reward
+  motorbike,  // a bike seen from the side
 };
 
 class Image final : public Graphic {
@@ -135,4 +136,5 @@ ENGINE_ENUM_NAMES(
     {engine::ui::ImageIcon::check, "check"}, {engine::ui::ImageIcon::settings, "settings"},
     {engine::ui::ImageIcon::cart, "cart"}, {engine::ui::ImageIcon::star, "star"},
     {engine::ui::ImageIcon::lock, "lock"}, {engine::ui::ImageIcon::sound, "sound"},
-    {engine::ui::ImageIcon::video, "video"}, {engine::ui::ImageIcon::gift, "gift"});
+    {engine::ui::ImageIcon::video, "video"}, {engine::ui::ImageIcon::gift, "gift"},
+    {engine::ui::ImageIcon::motorbike, "motorbike"});

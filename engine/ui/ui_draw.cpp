@@ -106,7 +106,7 @@ void draw_dial(ImDrawList& dl, const Dial& d, const ScreenRect& r, float scale,
   const float to_rad = glm::radians(1.0f);
   // ImGui's arcs measure from +x towards +y (screen down): clockwise from up is −90° there.
   const float a0 = (d.start_angle - 90.0f) * to_rad;
-  const int segments = std::max(8, int(d.sweep / 6.0f));
+  const int segments = int(std::clamp(d.sweep / 6.0f, 8.0f, 120.0f));
   dl.PathArcTo(c, mid, a0, a0 + d.sweep * to_rad, segments);
   dl.PathStroke(detail::to_imgui(d.track_color), 0, width);
   const float lit = d.needle_angle() - d.start_angle;
@@ -118,9 +118,13 @@ void draw_dial(ImDrawList& dl, const Dial& d, const ScreenRect& r, float scale,
   const ImU32 tick = detail::to_imgui(d.tick_color);
   const ImU32 label = detail::to_imgui(d.label_color);
   const float inner = outer - width;
-  if (d.major_step > 0.0f && d.scale_max > 0.0f) {
+  // A scale file asking for thousands of ticks (a tiny step) draws none rather than a frame
+  // full of lines: a real dial has a few dozen.
+  constexpr float kMaxTicks = 400.0f;
+  const int per = std::clamp(d.minor_ticks, 0, int(kMaxTicks)) + 1;
+  if (d.major_step > 0.0f && d.scale_max > 0.0f &&
+      d.scale_max / d.major_step * float(per) <= kMaxTicks) {
     const int majors = int(std::floor(d.scale_max / d.major_step + 1e-3f));
-    const int per = std::max(d.minor_ticks, 0) + 1;
     const float px = d.label_size * scale;
     ImFont* font = fonts.pick(px);
     for (int i = 0; i <= majors * per; ++i) {

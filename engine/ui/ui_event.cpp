@@ -5,6 +5,19 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/log.h"
 
+namespace engine::ui {
+
+namespace {
+CallWatcher& watcher() {
+  static CallWatcher w;
+  return w;
+}
+}  // namespace
+
+void set_call_watcher(CallWatcher w) { watcher() = std::move(w); }
+
+}  // namespace engine::ui
+
 namespace engine::ui::detail {
 
 std::string event_value_text(float v) {
@@ -22,6 +35,7 @@ void deliver_call(const EventCall& call, const std::string& value) {
     return;
   }
   const std::string& argument = call.argument.empty() ? value : call.argument;
+  if (watcher() && !watcher()(*target, call.method, argument)) return;
   if (call.method == "SetActive") {
     if (argument == "true" || argument == "false")
       target->set_active(argument == "true");

@@ -32,6 +32,13 @@ struct EventCall {
   }
 };
 
+// Watches every scene call as it is delivered, with its object and its argument as resolved: a
+// run recorder notes them, and a replay refuses the player's own (false drops the call) while it
+// delivers the recorded ones. Empty: none.
+using CallWatcher =
+    std::function<bool(GameObject& target, const std::string& method, const std::string& argument)>;
+void set_call_watcher(CallWatcher watcher);
+
 namespace detail {
 // Delivers one scene call; `value` is the event's own argument as text.
 void deliver_call(const EventCall& call, const std::string& value);

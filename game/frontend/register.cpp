@@ -5,6 +5,7 @@
 #include "game/frontend/change_motorbike.h"
 #include "game/frontend/controls_panel.h"
 #include "game/frontend/level_best_time.h"
+#include "game/frontend/level_replay.h"
 #include "game/frontend/level_screen.h"
 #include "game/frontend/level_select_btn.h"
 #include "game/frontend/levels_panel.h"
@@ -20,6 +21,7 @@ void register_frontend_components() {
     engine::register_component<Store_Manager>("Store_Manager");
     engine::register_component<Level_Screen>("Level_Screen");
     engine::register_component<LevelBestTime>("LevelBestTime");
+    engine::register_component<LevelReplay>("LevelReplay");
     engine::register_component<LevelsPanel>("LevelsPanel");
     engine::register_component<LevelSelectBtn>("LevelSelectBtn");
     engine::register_component<Load_level>("Load_level");

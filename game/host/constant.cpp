@@ -4,6 +4,7 @@
 #include "engine/core/runtime.h"
 #include "engine/platform/application.h"
 #include "engine/platform/host_activity.h"
+#include "game/replay/run_tap.h"
 
 namespace game {
 
@@ -152,6 +153,8 @@ void Constant::openVideo(std::function<void()> callback) {
   say("openVideo");
   rewardEvent.clear();
   if (callback) rewardEvent.push_back(std::move(callback));
+  // A replay grants the reward on the frame the recorded run got it.
+  if (RunTap* tap = run_tap(); tap && tap->hold_video()) return;
   if (on_phone_path()) {
     host()->open_video();
   } else {
@@ -163,6 +166,7 @@ void Constant::run_reward() {
   // Taken out first: an action may itself ask for another video.
   std::vector<std::function<void()>> actions;
   actions.swap(rewardEvent);
+  if (RunTap* tap = run_tap(); tap && !actions.empty()) tap->video_granted();
   for (auto& action : actions)
     if (action) action();
 }

@@ -13,6 +13,7 @@
 #include "game/data/level_handover.h"
 #include "game/host/constant.h"
 #include "game/level/timer.h"
+#include "game/replay/run_tap.h"
 #include "game/level/vehicle_kit.h"
 #include "game/riding/bike_control.h"
 #include "game/sound/play_sound.h"
@@ -77,6 +78,7 @@ void Game_Manager::awake() {
   }
   current_car = chosen;
   current_Status = GameStatus::Game_Play;
+  if (RunTap* tap = run_tap()) tap->level_loaded(*this);
 }
 
 void Game_Manager::on_enable() {
@@ -106,6 +108,7 @@ void Game_Manager::activate_vehicle() {
 
 void Game_Manager::hand_over() {
   run_started_ = engine::Time::time();
+  if (RunTap* tap = run_tap()) tap->run_started();
   if (isTimeBased) {
     if (Timer* t = level_timer()) {
       start_min = t->minutes;
@@ -136,7 +139,9 @@ void Game_Manager::show_play_screen() {
 
 void Game_Manager::update() {
   // Escape (the phone's back key) and the pad's Start unless the player rebound pause.
-  if (engine::Input::get_button_down("pause")) {
+  bool back = engine::Input::get_button_down("pause");
+  if (RunTap* tap = run_tap()) tap->back_key(back);
+  if (back) {
     if (current_Status == GameStatus::Game_Play || current_Status == GameStatus::Game_Pause) {
       isPause = !isPause;
       if (isPause) {
@@ -267,6 +272,7 @@ void Game_Manager::reset_all() {
   reset_time();
   current_Status = GameStatus::Game_Play;
   run_started_ = engine::Time::time();
+  if (RunTap* tap = run_tap()) tap->run_started();
   data_utility* record = data_utility::instance.get();
   if (record && record->istiemr) {
     if (Timer* t = level_timer()) t->AddTime();

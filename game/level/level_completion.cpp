@@ -16,6 +16,7 @@
 #include "game/host/constant.h"
 #include "game/language/localization_manager.h"
 #include "game/level/game_manager.h"
+#include "game/replay/run_tap.h"
 
 namespace game {
 
@@ -48,7 +49,11 @@ void write_unlock_key() {
 void Game_Manager::level_completed() {
   isLoadingADShow = true;
   const std::string name = engine::SceneManager::active_scene().name();
-  if (data_utility* record = data_utility::instance.get()) record->Unlock_Nextlevel(name);
+  // A replay shows the finish; the player's progress was made when the run was ridden.
+  const RunTap* tap = run_tap();
+  const bool replay = tap && tap->replaying();
+  if (data_utility* record = data_utility::instance.get(); record && !replay)
+    record->Unlock_Nextlevel(name);
   record_run_time();
   set_shown(gamePlayDialogue, false);
   set_shown(completeDialogue, true);
@@ -61,7 +66,12 @@ void Game_Manager::record_run_time() {
   const std::string level = engine::SceneManager::active_scene().name();
   BestTimes& times = BestTimes::get();
   const std::optional<float> before = times.best(level, LevelHandover::current_vehicle_no);
-  const bool new_best = times.record(level, LevelHandover::current_vehicle_no, run);
+  RunTap* tap = run_tap();
+  // A replay shows the time it proves but keeps no record of it.
+  const bool replay = tap && tap->replaying();
+  const bool new_best = replay ? !before || run < *before
+                               : times.record(level, LevelHandover::current_vehicle_no, run);
+  if (tap) tap->run_finished(run, new_best);
   const LocalizationManager& words = LocalizationManager::GetInstance();
   auto word = [&words](std::string_view key, std::string_view fallback) {
     return std::string(words.GetValue(key).value_or(fallback));
@@ -77,7 +87,8 @@ void Game_Manager::record_run_time() {
 
 void Game_Manager::level_reward() {
   data_utility* record = data_utility::instance.get();
-  if (!record) return;
+  const RunTap* tap = run_tap();
+  if (!record || (tap && tap->replaying())) return;
   const auto& table = reward_table();
   const auto it = table.find(engine::SceneManager::active_scene().name());
   if (it != table.end()) record->total_cash += it->second;

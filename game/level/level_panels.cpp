@@ -2,6 +2,7 @@
 
 #include "game/host/constant.h"
 #include "game/host/reward_controller.h"
+#include "game/replay/run_tap.h"
 
 namespace game {
 
@@ -18,6 +19,8 @@ void playGameStart::on_enable() { Constant::instance().changeState(kRidingScreen
 void Respawn_panel::on_enable() { Constant::instance().changeState(kRespawnScreen); }
 
 void Complete_Panel::on_enable() {
+  // A replay's finish offers no reward: the run earned its rewards when it was ridden.
+  if (const RunTap* tap = run_tap(); tap && tap->replaying()) return;
   if (RewardController* rewards = RewardController::Instance.get())
     rewards->ChangeThePanelState(kCompleteScreen, "FreeReward");
 }

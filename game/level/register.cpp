@@ -11,6 +11,7 @@
 #include "game/level/environment_activator.h"
 #include "game/level/fade_out.h"
 #include "game/level/game_manager.h"
+#include "game/level/ghost_toggle.h"
 #include "game/level/level_panels.h"
 #include "game/level/mesh_combiner.h"
 #include "game/level/reset_rigid_positions.h"
@@ -25,6 +26,7 @@ namespace game {
 void register_level_components() {
   static const bool once = [] {
     engine::register_component<Game_Manager>("Game_Manager");
+    engine::register_component<GhostToggle>("GhostToggle");
     engine::register_component<Timer>("Timer");
     engine::register_component<checkpoint>("checkpoint");
     engine::register_component<fade_out>("fade_out");

@@ -16,6 +16,7 @@
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_system.h"
+#include "game/replay/run_tap.h"
 #include "game/riding/bike_rules.h"
 
 namespace game {
@@ -155,9 +156,26 @@ void BikeControl::read_controls() {
     brake = false;
     return;
   }
-  if (controlMode == ControlMode::touch) {
-    accel = accelFwd != 0.0f ? accelFwd : accelBack;
-    steer = engine::move_towards(steer, steerAmount, bike::kTouchSteerRate);
+  RideInputs in;
+  in.touch = controlMode == ControlMode::touch;
+  if (in.touch) {
+    in.steer = steerAmount;
+    in.accel = accelFwd != 0.0f ? accelFwd : accelBack;
+    in.brake = brake;
+    in.shift = shift;
+  } else {
+    in.steer = engine::Input::get_axis("Horizontal");
+    in.accel = engine::Input::get_axis("Vertical");
+    in.brake = engine::Input::get_button("Jump");
+    in.shift = engine::Input::get_button("boost");  // the shift keys unless the player rebound it
+  }
+  // A run being recorded notes what the rules read; a replay gives back what they read then.
+  if (RunTap* tap = run_tap()) tap->bike_inputs(in);
+  if (in.touch) {
+    accel = in.accel;
+    steer = engine::move_towards(steer, in.steer, bike::kTouchSteerRate);
+    brake = in.brake;
+    shift = in.shift;
     return;
   }
   accel = 0.0f;
@@ -167,11 +185,10 @@ void BikeControl::read_controls() {
     steer = 0.0f;
     return;
   }
-  steer =
-      engine::move_towards(steer, engine::Input::get_axis("Horizontal"), bike::kKeyboardSteerRate);
-  accel = engine::Input::get_axis("Vertical");
-  brake = engine::Input::get_button("Jump");
-  shift = engine::Input::get_button("boost");  // the shift keys unless the player rebound it
+  steer = engine::move_towards(steer, in.steer, bike::kKeyboardSteerRate);
+  accel = in.accel;
+  brake = in.brake;
+  shift = in.shift;
 }
 
 void BikeControl::update_brake_lights() {

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "game/replay/run_tap.h"
 #include "game/riding/bike_control.h"
 #include "game/riding/bike_rules.h"
 
@@ -51,8 +52,11 @@ void BikeControl::ShiftDown() {
 void BikeControl::gear_keys() {
   if (!activeControl || bikeSetting.automaticGear) return;
   // Page up and page down unless the player rebound the gears.
-  if (engine::Input::get_button_down("gear_up")) ShiftUp();
-  if (engine::Input::get_button_down("gear_down")) ShiftDown();
+  bool up = engine::Input::get_button_down("gear_up");
+  bool down = engine::Input::get_button_down("gear_down");
+  if (RunTap* tap = run_tap()) tap->gear_presses(up, down);
+  if (up) ShiftUp();
+  if (down) ShiftDown();
 }
 
 }  // namespace game

@@ -17,6 +17,7 @@
 #include "engine/platform/preferences.h"
 #include "game/data/data_utility.h"
 #include "game/language/lang_file.h"
+#include "game/replay/run_file.h"
 
 namespace fuzz {
 
@@ -149,6 +150,17 @@ int controls(const uint8_t* data, size_t size) {
   return 0;
 }
 
+int run(const uint8_t* data, size_t size) {
+  game::RunFile r;
+  std::string why;
+  if (!game::decode_run(text_of(data, size), r, why)) return 0;
+  game::RunFile again;
+  game::decode_run(game::encode_run(r), again, why);
+  for (const game::PoseSample& s : r.poses.samples)
+    game::PoseTrack::world_poses(s, r.poses.parents);
+  return 0;
+}
+
 const std::vector<Target>& targets() {
   static const std::vector<Target> list = {
       {"scene", scene},
@@ -158,6 +170,7 @@ const std::vector<Target>& targets() {
       {"progress", progress},
       {"language", language},
       {"controls", controls},
+      {"run", run},
   };
   return list;
 }

@@ -31,6 +31,9 @@ int language(const uint8_t* data, size_t size);
 // The player's controls file: read over the defaults, written and read back.
 int controls(const uint8_t* data, size_t size);
 
+// A recorded run: decoded, and when whole encoded and decoded again and its ghost's poses composed.
+int run(const uint8_t* data, size_t size);
+
 const std::vector<Target>& targets();
 
 }  // namespace fuzz

@@ -17,7 +17,7 @@ beyond. Written by tools/courses/Level1.py.
 c.sky("day")
 c.surface(ground="grass")
 c.ground.update(color=[0.34, 0.52, 0.25])
-c.scenery("scenery/start_arch", 8)
+c.scenery("scenery/start_arch", 18)
 c.straight(300)  # the start straight, a small kicker on it
 c.kicker(-180, 6, 0.5)
 c.checkpoint(-40)
@@ -47,7 +47,9 @@ c.straight(300)
 c.finish(-60)
 c.scenery("scenery/finish_arch", -60)
 c.ground.update(x=0, z=700, size=3000)
-c.terrain(height=50, margin=320, cliffs=0.3, seed=1, clear=34, material="grass",
+# 96 cells (about 30 m each) rather than the builder's finest: the hills read the same from the
+# road and the software renderer draws a third of the triangles.
+c.terrain(height=50, margin=320, cells=96, cliffs=0.3, seed=1, clear=34, material="grass",
           color=(0.42, 0.6, 0.3), cliff_color=(0.55, 0.52, 0.48))
 
 LEAVES = [(0.2, 0.42, 0.16), (0.26, 0.48, 0.18), (0.18, 0.36, 0.14), (0.34, 0.5, 0.2)]

@@ -105,6 +105,9 @@ c.sun = {"rotation": [38, -40, 0], "color": [0.5, 0.55, 0.9], "intensity": 0.35}
 c.environment.update(ambient_sky_color=[0.14, 0.12, 0.26], ambient_ground_color=[0.06, 0.05, 0.1],
                      fog_start=140, fog_end=700, fog_color=[0.09, 0.05, 0.16])
 c.sky((0.01, 0.01, 0.06), (0.28, 0.08, 0.32), (0.02, 0.02, 0.04))
+# The night sky by name too: its sun, clouds and a fog of its own horizon colour, so the
+# haze below the road matches the sky.
+c.environment["sky"] = "night"
 c.ground.update(color=[0.05, 0.05, 0.08], y=GROUND, size=4000)
 
 # The city below: dark blocks with lit windows.

@@ -94,6 +94,10 @@ c.sun = {"rotation": [34, -60, 0], "color": [1.0, 0.88, 0.7], "intensity": 1.15}
 c.environment.update(ambient_sky_color=[0.62, 0.58, 0.52], ambient_ground_color=[0.4, 0.3, 0.2],
                      fog_start=200, fog_end=900, fog_color=[0.86, 0.76, 0.62])
 c.sky((0.36, 0.55, 0.82), (0.9, 0.8, 0.64), (0.45, 0.36, 0.26))
+# The day sky by name too: its sun, clouds and a fog of its own horizon colour, so the
+# haze below the road matches the sky.
+c.environment["sky"] = "day"
+c.surface(ground="dirt")
 c.ground.update(color=[0.36, 0.3, 0.24], y=GROUND, size=4000, thickness=20)
 
 

@@ -137,6 +137,10 @@ c.environment.update(ambient_sky_color=[0.6, 0.42, 0.42], ambient_ground_color=[
                      fog_start=220, fog_end=1000, fog_color=[0.9, 0.55, 0.4])
 c.sky((0.25, 0.2, 0.45), (1.0, 0.55, 0.32), (0.5, 0.25, 0.18))
 c.ground.update(color=[0.62, 0.3, 0.18], y=GROUND, size=5000, thickness=20)
+# The dusk sky by name (its sun disc, clouds and a fog of its own horizon colour) over the
+# sand of the badlands far below. Scenery only.
+c.environment["sky"] = "dusk"
+c.surface(ground="sand")
 
 
 def mesa(x, z, i):

@@ -97,6 +97,9 @@ c.sun = {"rotation": [9, 70, 0], "color": [1.0, 0.72, 0.52], "intensity": 1.0}
 c.environment.update(ambient_sky_color=[0.55, 0.52, 0.66], ambient_ground_color=[0.62, 0.6, 0.66],
                      fog_start=220, fog_end=1100, fog_color=[0.93, 0.78, 0.72])
 c.sky((0.32, 0.42, 0.7), (1.0, 0.74, 0.58), (0.9, 0.9, 0.95))
+# The dusk sky by name too: its sun, clouds and a fog of its own horizon colour, so the
+# haze below the road matches the sky.
+c.environment["sky"] = "dusk"
 c.ground.update(color=[0.92, 0.93, 0.97], y=GROUND, size=5000, thickness=20)
 
 # Peaks on both sides of the valley, near and far, and pines on the valley floor by the piers.

@@ -16,6 +16,17 @@ LEVEL_COLOURS = [[0.2, 0.62, 0.32], [0.12, 0.58, 0.58], [0.2, 0.42, 0.82], [0.45
                  [0.92, 0.52, 0.12], [0.82, 0.24, 0.22], [0.55, 0.38, 0.22], [0.1, 0.45, 0.55],
                  [0.8, 0.62, 0.1]]
 
+def hills():
+    """Green hills round the showcase, rising from beyond the road's verges into the haze, so
+    the meadow does not end in a hard line against the sky. Scenery only, no collider."""
+    return {"name": "Hills", "static": True, "position": [0, 0.02, 40], "components": [
+        {"type": "MeshRenderer", "material": "grass", "color": [0.42, 0.6, 0.3]},
+        {"type": "Terrain", "size": [600, 600], "cells": 64, "height": 45, "cliffs": 0.3,
+         "seed": 4, "clear_width": 22, "slope_width": 70, "path": [[0, 0, -60], [0, 0, 120]],
+         "cliffs_renderer": "Hills/Cliffs"}],
+        "children": [{"name": "Cliffs", "static": True, "components": [
+            {"type": "MeshRenderer", "material": "rock", "color": [0.6, 0.57, 0.52]}]}]}
+
 def ground():
     return [
         obj("Sun", [{"type": "Light", "light_type": "directional", "color": [1, 0.95, 0.86], "intensity": 1.1,
@@ -39,6 +50,7 @@ def ground():
             obj("Crate2", [{"type": "MeshRenderer", "mesh": "box", "color": [0.58, 0.4, 0.2], "material": "wood"}],
                 position=[-6.4, 2.1, 12.3], scale=[1.2, 1.2, 1.2], rotation=[0, 50, 0], static=True),
         ]),
+        hills(),
         {"prefab": "bike0", "name": "Showcase", "position": [0.3, 0.95, 0], "rotation": [0, -30, 0],
          "overrides": [{"path": "", "components": {"Rigidbody": {"is_kinematic": True},
                                                    "BikeControl": {"activeControl": False}}}]},
@@ -174,6 +186,8 @@ def card(n):
         obj("Number", [rect((0, -10), (CARD_W, 160)), text_comp(120, [1, 1, 1, 0.92], text=str(n))]),
         obj("Best", [rect((0, 52), (220, 32), (0.5, 0), (0.5, 0)), text_comp(22, [1, 1, 1, 0.9]),
                      {"type": "LevelBestTime", "level": "Level%d" % n}]),
+        # Watch and export the level's best run, once it has one.
+        obj("Replay", [rect((0, 10), (220, 40), (0.5, 0), (0.5, 0)), {"type": "LevelReplay", "level": "Level%d" % n}]),
         obj("New", [rect((-8, 8), (96, 40), (1, 0), (1, 0)), image([1, 0.86, 0.25, 1], False)],
             [label("Text", "level_new", 22, (0, 0), (96, 40), [0.3, 0.15, 0.0, 1])], active=False),
         lock,

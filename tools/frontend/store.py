@@ -19,6 +19,17 @@ def plinth(i):
     return obj("Plinth%d" % i, [{"type": "MeshRenderer", "mesh": "cylinder", "color": [0.2, 0.22, 0.27], "material": "metal"}],
                position=[SPACING * i, 0.05, 0], scale=[3.2, 0.1, 3.2], static=True)
 
+def bay(i):
+    """Between two bikes: a steel pillar against the back wall and a painted line on the floor,
+    so the garage reads as a row of bays rather than an empty hall."""
+    x = SPACING * (i - 0.5)
+    return obj("Bay%d" % i, [], [
+        obj("Pillar", [{"type": "MeshRenderer", "mesh": "box", "color": [0.42, 0.45, 0.5], "material": "metal"}],
+            position=[x, 4, 5.7], scale=[0.45, 8.2, 0.45], static=True),
+        obj("Line", [{"type": "MeshRenderer", "mesh": "box", "color": [0.85, 0.85, 0.8]}],
+            position=[x, 0.005, 1], scale=[0.12, 0.01, 9], static=True),
+    ], static=True)
+
 def lamp(i):
     return obj("Lamp%d" % i, [{"type": "Light", "light_type": "point", "color": [1, 0.93, 0.8],
                                "intensity": 1.6, "range": 7}], position=[SPACING * i, 3.6, -1.2])
@@ -42,14 +53,16 @@ world = [
                         {"type": "AudioListener"},
                         {"type": "SmoothCamera2D", "dampTime": 0.35, "x": 0.5, "y": 0.56, "z": 5.6}],
         tag="MainCamera", position=[0, 1.9, -6.2], rotation=[10, 0, 0]),
-    obj("Garage", [], [
+    obj("Garage", [{"type": "MeshCombiner"}], [
         obj("Floor", [{"type": "MeshRenderer", "mesh": "box", "color": [0.16, 0.17, 0.2], "material": "concrete"}, {"type": "BoxCollider"}],
             position=[18, -0.1, 2], scale=[60, 0.2, 16], static=True),
-        obj("BackWall", [{"type": "MeshRenderer", "mesh": "box", "color": [0.24, 0.26, 0.32]}],
+        obj("BackWall", [{"type": "MeshRenderer", "mesh": "box", "color": [0.26, 0.29, 0.36], "material": "painted_metal"}],
             position=[18, 4, 6], scale=[60, 8.2, 0.3], static=True),
         obj("Stripe", [{"type": "MeshRenderer", "mesh": "box", "color": [0.95, 0.55, 0.12], "emission": [0.4, 0.2, 0.02]}],
             position=[18, 2.2, 5.8], scale=[60, 0.12, 0.1], static=True),
-    ] + [plinth(i) for i in range(10)] + [lamp(i) for i in range(10)]),
+        obj("Kerb", [{"type": "MeshRenderer", "mesh": "box", "color": [0.95, 0.75, 0.1], "material": "hazard"}],
+            position=[18, 0.3, 5.8], scale=[60, 0.6, 0.12], static=True),
+    ] + [plinth(i) for i in range(10)] + [bay(i) for i in range(11)] + [lamp(i) for i in range(10)]),
     obj("Bikes", [], [bike(i) for i in range(10)]),
     {"prefab": "services/progress"},
     {"prefab": "services/reward_node"},
@@ -125,7 +138,7 @@ loading = dim("Loading", [
 
 # Keys and the pad move a focus over the buttons; the garage itself answers Escape and B.
 ui = canvas("Canvas", [top] + browse + [bottom, not_enough, rewarded, loading],
-            extra=[{"type": "FocusNavigator"}])
+            extra=[{"type": "FocusNavigator", "first_buttons": [C + "Bottom/Start", C + "Bottom/Buy"]}])
 
 manager = obj(S, [dict({"type": "Store_Manager",
     "all_vehicles": ["Bikes/Bike%d" % i for i in range(10)],

@@ -36,8 +36,9 @@ RED = [0.82, 0.22, 0.2, 1]
 GREY = [0.32, 0.36, 0.44, 1]
 PRESSED = [0.75, 0.75, 0.75, 1]
 
-# The interface's shapes: buttons and panels have rounded corners, a soft shadow below and a
-# faint light outline; a panel's header strip rounds its top corners with the panel's.
+# The interface's shapes (given by the style pass below): buttons and panels have rounded
+# corners, a soft shadow below and a faint light outline; a panel's header strip rounds its top
+# corners with the panel's.
 BUTTON_STYLE = {"corner_radius": 14, "shadow_color": [0, 0, 0, 0.35], "shadow_offset": [0, 4],
                 "shadow_blur": 8, "outline_color": [1, 1, 1, 0.16]}
 PANEL_STYLE = {"corner_radius": 22, "shadow_color": [0, 0, 0, 0.5], "shadow_offset": [0, 8],
@@ -89,7 +90,7 @@ def button(name, key, pos, size, color, calls, font=28, anchor=(0.5, 0.5), pivot
     """A styled button; with `icon` it shows that vector icon instead of a word."""
     lab = [fill(), text_comp(font, text_color, text=text or "")]
     if key: lab.append({"type": "LocalizationText", "key": key})
-    look = dict(BUTTON_STYLE, **({"icon": icon, "icon_size": 0.5} if icon else {}))
+    look = {"icon": icon, "icon_size": 0.5} if icon else {}
     comps = [rect(pos, size, anchor, pivot), image(color, **look),
              {"type": "Button", "pressed_color": PRESSED, "on_click": list(calls)}]
     comps += list(extra)
@@ -102,8 +103,7 @@ def panel(name, size, children, title_key=None, color=PANEL, pos=(0, 0), extra=(
                                    image(HEADER, False, **HEADER_STYLE)]))
         kids.append(label("Title", title_key, 40, (0, -36), (size[0] - 40, 64), GOLD, anchor=(0.5, 1)))
     kids += list(children)
-    return obj(name, [rect(pos, size), image(color, **PANEL_STYLE)] + list(extra), kids,
-               active=active)
+    return obj(name, [rect(pos, size), image(color)] + list(extra), kids, active=active)
 
 def dim(name, children, extra=(), active=False, color=DIM):
     return obj(name, [fill(), image(color)] + list(extra), children, active=active)
@@ -130,14 +130,8 @@ def _dump(v, indent):
 def _small(x):
     return not isinstance(x, dict) and (not isinstance(x, list) or all(not isinstance(y, (dict, list)) for y in x))
 
-# The interface style: every solid rectangle that is not a full-screen layer gets rounded
-# corners, a soft drop shadow and a faint outline; buttons a tighter set than panels and badges.
-# Translucent bands and headers stay flat.
-BUTTON_LOOK = {"corner_radius": 14, "shadow_color": [0, 0, 0, 0.35], "shadow_offset": [0, 4],
-               "shadow_blur": 8, "outline_color": [1, 1, 1, 0.16]}
-PANEL_LOOK = {"corner_radius": 22, "shadow_color": [0, 0, 0, 0.5], "shadow_offset": [0, 8],
-              "shadow_blur": 18, "outline_color": [1, 1, 1, 0.1]}
-
+# Every solid rectangle that is not a full-screen layer takes the interface's shapes (a button's
+# or a panel's); translucent bands and full-screen layers stay flat.
 def _has_look(c):
     # An image that already says how it is drawn (its own corners, shape or shadow) keeps it.
     return any(k in c for k in ("corner_radius", "shape", "shadow_color"))
@@ -151,7 +145,7 @@ def _styled(o):
         colour = c.get("color", [1, 1, 1, 1])
         alpha = colour[3] if len(colour) > 3 else 1
         if c.get("type") == "Image" and r is not None and not full and alpha >= 0.5 and not _has_look(c):
-            c.update(BUTTON_LOOK if "Button" in types else PANEL_LOOK)
+            c.update(BUTTON_STYLE if "Button" in types else PANEL_STYLE)
     for child in o.get("children", []):
         _styled(child)
 

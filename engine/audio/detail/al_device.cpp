@@ -13,8 +13,14 @@
 namespace engine::audio_detail {
 namespace {
 
-// OpenAL Soft mixes 256 sources by default; a few stay free for other users.
-constexpr size_t kMaxSources = 240;
+// Voices the game mixes at once at most: a bike's engine layers, skid and
+// boost, the music, a few one-shots, the garage's showcase; far fewer than
+// OpenAL Soft's default of 256, whose mixing state (some 34 KB a voice) is
+// made up front with the context. The context is asked for these and a few
+// more, which stay free for other users.
+constexpr size_t kMaxSources = 60;
+constexpr ALCint kContextMonoSources = 64;
+constexpr ALCint kContextStereoSources = 4;
 
 // Every open device, for dropping the buffers of a clip that goes away. Never
 // freed: clips held by static caches may be destroyed at exit after any other
@@ -82,7 +88,9 @@ AlDevice* AlDevice::shared() {
       log::info("sound: no audio device could be opened; playing silently");
       return false;
     }
-    ALCcontext* c = alcCreateContext(d, nullptr);
+    const ALCint attributes[] = {ALC_MONO_SOURCES, kContextMonoSources, ALC_STEREO_SOURCES,
+                                 kContextStereoSources, 0};
+    ALCcontext* c = alcCreateContext(d, attributes);
     if (!c) {
       alcCloseDevice(d);
       log::info("sound: the audio device refused a context; playing silently");

@@ -175,26 +175,15 @@ void GlRenderer::gather(const FrameInput& in) {
 
   items_.clear();
   batch_sources_.clear();
+  gather_groups(in);
   for (const MeshRenderer* r : *in.renderers) {
     if (!r->is_active_and_enabled() || !r->mesh || r->mesh->indices.empty()) continue;
+    if (!merged_.empty() && merged_.count(r)) continue;
     const glm::mat4 model = r->transform().local_to_world();
     Surface surface = surface_of(*r, *in.quality);
     const bool transparent = surface.color.a < 0.999f;
     if (in.static_batching && !transparent && r->game_object().is_static()) {
-      BatchSource s;
-      s.renderer = r;
-      s.mesh = r->mesh.get();
-      s.mesh_version = r->mesh->version();
-      s.model = model;
-      s.color = surface.color;
-      s.emission = r->emission;
-      s.smoothness = surface.smoothness;
-      s.texture = surface.picture.get();
-      s.texture_owner = std::move(surface.picture);
-      s.material_uv = surface.material_uv;
-      s.cast_shadows = r->cast_shadows;
-      s.receive_shadows = r->receive_shadows;
-      batch_sources_.push_back(s);
+      batch_sources_.push_back(batch_source(*r, std::move(surface), model));
       continue;
     }
     DrawItem item;
@@ -244,6 +233,24 @@ void GlRenderer::draw(const FrameInput& in, RenderStats& stats) {
   }
   present_pass(in);
   report_errors();
+}
+
+BatchSource GlRenderer::batch_source(const MeshRenderer& r, Surface&& surface,
+                                     const glm::mat4& model) {
+  BatchSource s;
+  s.renderer = &r;
+  s.mesh = r.mesh.get();
+  s.mesh_version = r.mesh->version();
+  s.model = model;
+  s.color = surface.color;
+  s.emission = r.emission;
+  s.smoothness = surface.smoothness;
+  s.texture = surface.picture.get();
+  s.texture_owner = std::move(surface.picture);
+  s.material_uv = surface.material_uv;
+  s.cast_shadows = r.cast_shadows;
+  s.receive_shadows = r.receive_shadows;
+  return s;
 }
 
 GlRenderer::Surface GlRenderer::surface_of(const MeshRenderer& r, const QualityLevel& q) {

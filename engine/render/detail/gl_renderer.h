@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/detail/gl_program.h"
@@ -29,6 +30,8 @@
 namespace engine {
 struct MaterialInfo;
 struct SkyPreset;
+class MeshGroup;
+class Transform;
 }  // namespace engine
 
 namespace engine::detail {
@@ -39,6 +42,7 @@ struct FrameInput {
   const QualityLevel* quality = nullptr;
   const std::vector<Camera*>* cameras = nullptr;  // in drawing order
   const std::vector<MeshRenderer*>* renderers = nullptr;
+  const std::vector<MeshGroup*>* groups = nullptr;
   const std::vector<Light*>* lights = nullptr;
   const std::vector<ParticleSystem*>* particles = nullptr;
   const RenderSettings* settings = nullptr;
@@ -129,11 +133,33 @@ class GlRenderer {
     int x = 0, y = 0, width = 0, height = 0;  // pixels of the target
   };
 
+  // A mesh group's parts merged in its own space (mesh_groups.cpp).
+  struct MovingGroup {
+    const MeshGroup* group = nullptr;
+    StaticBatches batches{false};
+    std::vector<BatchSource> sources, last;          // this frame's parts and the last frame's
+    std::unordered_set<const MeshRenderer*> moving;  // parts seen to move: drawn alone
+    glm::mat4 model{1.0f};                           // the group's object, this frame
+    bool seen = false;
+  };
+  struct GroupStep {
+    const Transform* transform;
+    glm::mat4 parent;  // the parent's placement in the group's space
+  };
+
   // gl_renderer.cpp
   void gather(const FrameInput& in);
+  // mesh_groups.cpp
+  void gather_groups(const FrameInput& in);
+  void collect_group(MovingGroup& g, const QualityLevel& q);
+  // Draws every group in view (culled whole, by `planes`), or with none every
+  // group that can cast into the shadow map.
+  void draw_groups(const View* view, const FrameInput& in, RenderStats& stats);
   // The renderer's surface at this frame's quality (material pictures are
   // made at the quality's size on first use).
   Surface surface_of(const MeshRenderer& r, const QualityLevel& q);
+  // A renderer as a batch takes it, placed by `model` (world or group space).
+  static BatchSource batch_source(const MeshRenderer& r, Surface&& surface, const glm::mat4& model);
   bool bind_mesh(const Mesh& mesh);
   bool make_view(const Camera& camera, const FrameInput& in, View& view) const;
   void draw_camera(const View& view, const FrameInput& in, RenderStats& stats);
@@ -197,6 +223,9 @@ class GlRenderer {
   Target scene_, resolve_;
   ShadowMap shadow_map_;
   StaticBatches batches_;
+  std::vector<std::unique_ptr<MovingGroup>> groups_;
+  std::unordered_set<const MeshRenderer*> merged_;  // this frame's renderers drawn by a group
+  std::vector<GroupStep> group_walk_;
 
   // Per frame (kept to reuse their storage).
   Sun sun_;

@@ -5,10 +5,13 @@ namespace engine::detail {
 namespace {
 uint64_t g_live = 0;
 uint64_t g_last = 0;
+uint64_t g_picture_uploads = 0;
 }  // namespace
 
 uint64_t render_context_generation() { return g_live; }
 void begin_render_context() { g_live = ++g_last; }
 void end_render_context() { g_live = 0; }
+uint64_t picture_uploads() { return g_picture_uploads; }
+void count_picture_upload() { ++g_picture_uploads; }
 
 }  // namespace engine::detail

@@ -12,4 +12,9 @@ uint64_t render_context_generation();
 void begin_render_context();
 void end_render_context();
 
+// Counts pictures (re)uploaded into the context: whatever keeps pixels drawn
+// from pictures (the interface's layer) knows its copy may be out of date.
+uint64_t picture_uploads();
+void count_picture_upload();
+
 }  // namespace engine::detail

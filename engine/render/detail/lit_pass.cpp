@@ -203,6 +203,7 @@ void GlRenderer::opaque_pass(const View& view, const FrameInput& in, RenderStats
     }
     stats.visible_renderers += draw_batch(b, view.planes, stats);
   }
+  draw_groups(&view, in, stats);
 
   // Single meshes: opaque ones near to far (hidden pixels then skip shading);
   // see-through ones are sorted here and drawn after the sky.

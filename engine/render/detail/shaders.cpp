@@ -450,12 +450,17 @@ void main() {
 #if CLOUDS
   // Clouds on a flat layer overhead: the view ray meets it further off
   // towards the horizon, where they shrink and thin out into the haze.
-  vec2 uv = d.xz / (up + 0.08) * 0.09 + u_cloud_drift;
-  vec4 m = texture(u_sky_map, uv);
+  vec2 uv = d.xz / (up + 0.08) * 0.09;
+  vec4 m = texture(u_sky_map, uv + u_cloud_drift);
   float above = smoothstep(0.0, 0.2, up);
   float cover = u_clouds.a;
   float density = clamp((m.b - 0.72 + 0.4 * cover) * 4.0, 0.0, 1.0) * above;
-  c += u_stars * m.g * above * (1.0 - density) * vec3(0.9, 0.95, 1.0);
+  // The stars stay where they are while the clouds drift across them (a
+  // second lookup, made only under a sky that has stars).
+  if (u_stars > 0.0) {
+    float star = texture(u_sky_map, uv).g;
+    c += u_stars * star * above * (1.0 - density) * vec3(0.9, 0.95, 1.0);
+  }
   c = mix(c, u_sun_disc.rgb * 1.15, disc * (1.0 - density));
   vec3 cloud = mix(u_clouds.rgb * 0.72, u_clouds.rgb, m.r) + u_sun_disc.rgb * 0.25 * pow(s, 4.0);
   c = mix(c, cloud, density * 0.92);

@@ -26,6 +26,8 @@ void GlRenderer::shadow_pass(const Camera& camera, const FrameInput& in, RenderS
     draw_batch(b, nullptr, stats);
     stats.shadow_draw_calls += stats.draw_calls - before;
   }
+  draw_groups(nullptr, in, stats);
+  glUniformMatrix4fv(u_model, 1, GL_FALSE, glm::value_ptr(identity));
   for (const DrawItem& item : items_) {
     if (item.transparent || !item.renderer->cast_shadows) continue;
     if (!shadow_map_.caster_in_view(item.center, item.radius)) continue;
@@ -44,7 +46,9 @@ int GlRenderer::draw_batch(const Batch& b, const Plane* planes, RenderStats& sta
   piece_counts_.clear();
   piece_offsets_.clear();
   int triangles = 0, pieces = 0;
+  bool counted = false;  // the renderer the piece belongs to was counted
   for (const BatchPiece& p : b.pieces) {
+    if (!p.continues) counted = false;
     const bool in_view = planes ? sphere_visible(planes, p.center, p.radius)
                                 : shadow_map_.caster_in_view(p.center, p.radius);
     if (!in_view) continue;
@@ -52,7 +56,8 @@ int GlRenderer::draw_batch(const Batch& b, const Plane* planes, RenderStats& sta
                   small_on_screen(2.0f * p.radius, glm::length(p.center - lod_eye_) - p.radius);
     int first = coarse ? p.coarse_first : p.first;
     int count = coarse ? p.coarse_count : p.count;
-    ++pieces;
+    if (!counted) ++pieces;
+    counted = true;
     // Neighbours in the buffer join into one range.
     if (!piece_counts_.empty()) {
       auto last_end = reinterpret_cast<size_t>(piece_offsets_.back()) / sizeof(uint32_t) +

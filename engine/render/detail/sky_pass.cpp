@@ -3,6 +3,7 @@
 #include <cmath>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/detail/gl_renderer.h"
@@ -14,6 +15,10 @@ namespace engine::detail {
 namespace {
 constexpr GLuint kSkyMapUnit = 1;  // the lit programs' picture unit; the sky draws alone
 constexpr int kSkyMapSize = 256;   // pixels: clouds are soft, a bigger picture adds nothing
+// How fast the clouds drift, in widths of the repeating sky picture per second
+// of real time: overhead a cloud takes minutes to cross the sky, so the drift
+// is seen from a moment's stillness, never as a slide.
+const Vec2 kCloudDrift{0.0025f, 0.0009f};
 }  // namespace
 
 // The sky gradient, drawn after the opaque world at the far plane with the
@@ -52,7 +57,11 @@ void GlRenderer::sky_pass(const View& view, const FrameInput& in, RenderStats& s
   const Vec4 clouds = sky ? Vec4(sky->clouds) : Vec4(0.0f);
   glUniform4fv(sky_program.uniform("u_clouds"), 1, glm::value_ptr(clouds));
   glUniform1f(sky_program.uniform("u_stars"), sky ? sky->stars : 0.0f);
-  glUniform2f(sky_program.uniform("u_cloud_drift"), 0.0f, 0.0f);
+  // Real time, so the clouds move on through a pause or slow motion; kept
+  // within one repeat of the picture, where a float stays exact.
+  const float now = Time::unscaled_time();
+  const Vec2 drift(std::fmod(now * kCloudDrift.x, 1.0f), std::fmod(now * kCloudDrift.y, 1.0f));
+  glUniform2f(sky_program.uniform("u_cloud_drift"), drift.x, drift.y);
   glUniform1i(sky_program.uniform("u_sky_map"), GLint(kSkyMapUnit));
   const unsigned map = with_clouds ? sky_texture(kSkyMapSize)->gpu_id() : 0;
   glActiveTexture(GL_TEXTURE0 + kSkyMapUnit);

@@ -19,6 +19,10 @@ namespace {
 
 constexpr float kCellSize = 32.0f;              // metres: grid for splitting batches
 constexpr size_t kMaxBatchVertices = 1u << 20;  // keeps each upload a sane size
+// Meshes of more triangles than this (terrain, the ground of a course) are cut
+// into pieces of kSplitCell metres square, culled each on its own.
+constexpr size_t kSplitTriangles = 4096;
+constexpr float kSplitCell = 64.0f;
 
 struct BatchVertex {
   Vec3 position;
@@ -149,6 +153,51 @@ int bake(const Mesh& m, const glm::mat4& model, const BatchSource& s,
   return first;
 }
 
+// Cuts a piece's triangles (baked at the end of `indices`) into pieces by the
+// square of kSplitCell metres their middle lies in, rows of squares in order
+// so that neighbours in view join into one range of the draw.
+void split_piece(const BatchPiece& whole, const std::vector<BatchVertex>& vertices,
+                 std::vector<uint32_t>& indices, std::vector<BatchPiece>& out) {
+  struct Tri {
+    int cell_z, cell_x;
+    uint32_t a, b, c;
+  };
+  std::vector<Tri> tris;
+  tris.reserve(size_t(whole.count / 3));
+  for (int i = whole.first; i + 2 < whole.first + whole.count; i += 3) {
+    const uint32_t a = indices[size_t(i)], b = indices[size_t(i) + 1], c = indices[size_t(i) + 2];
+    const Vec3 mid = (vertices[a].position + vertices[b].position + vertices[c].position) / 3.0f;
+    tris.push_back(
+        {int(std::floor(mid.z / kSplitCell)), int(std::floor(mid.x / kSplitCell)), a, b, c});
+  }
+  std::stable_sort(tris.begin(), tris.end(), [](const Tri& p, const Tri& q) {
+    return std::tie(p.cell_z, p.cell_x) < std::tie(q.cell_z, q.cell_x);
+  });
+  size_t at = size_t(whole.first);
+  for (size_t i = 0; i < tris.size();) {
+    BatchPiece piece;
+    piece.first = int(at);
+    piece.continues = i > 0;
+    Vec3 lo(1e30f), hi(-1e30f);
+    size_t j = i;
+    for (; j < tris.size() && tris[j].cell_z == tris[i].cell_z && tris[j].cell_x == tris[i].cell_x;
+         ++j) {
+      for (uint32_t v : {tris[j].a, tris[j].b, tris[j].c}) {
+        lo = glm::min(lo, vertices[v].position);
+        hi = glm::max(hi, vertices[v].position);
+        indices[at++] = v;
+      }
+    }
+    piece.count = int(at) - piece.first;
+    piece.coarse_first = piece.first;
+    piece.coarse_count = piece.count;
+    piece.center = (lo + hi) * 0.5f;
+    piece.radius = glm::length(hi - lo) * 0.5f;
+    out.push_back(piece);
+    i = j;
+  }
+}
+
 }  // namespace
 
 void world_sphere(const glm::mat4& model, const Mesh& mesh, Vec3& center, float& radius) {
@@ -199,8 +248,8 @@ void StaticBatches::build(const std::vector<BatchSource>& sources) {
                  s.cast_shadows,
                  s.receive_shadows,
                  glossy,
-                 int(std::floor(piece.center.x / kCellSize)),
-                 int(std::floor(piece.center.z / kCellSize))};
+                 by_area_ ? int(std::floor(piece.center.x / kCellSize)) : 0,
+                 by_area_ ? int(std::floor(piece.center.z / kCellSize)) : 0};
     Group& g = groups[key];
     if (g.vertices.size() + g.coarse_vertices.size() + mesh.vertices.size() +
             coarse.vertices.size() >
@@ -221,7 +270,10 @@ void StaticBatches::build(const std::vector<BatchSource>& sources) {
       piece.coarse_first = piece.first;
       piece.coarse_count = piece.count;
     }
-    g.pieces.push_back(piece);
+    if (by_area_ && !piece.has_coarse && size_t(piece.count / 3) > kSplitTriangles)
+      split_piece(piece, g.vertices, g.indices, g.pieces);
+    else
+      g.pieces.push_back(piece);
   }
   for (auto& [key, g] : groups) upload(g, batches_);
 }

@@ -48,6 +48,10 @@ struct BatchPiece {
   int first = 0, count = 0;                // indices of the full-detail triangles
   int coarse_first = 0, coarse_count = 0;  // of the coarse form (the same when none)
   bool has_coarse = false;
+  // A large mesh (terrain) is cut into pieces by area, so that what lies off
+  // screen or outside the shadow's reach is skipped; its later pieces are
+  // marked so that it still counts as one renderer.
+  bool continues = false;
 };
 
 struct Batch {
@@ -66,7 +70,12 @@ void world_sphere(const glm::mat4& model, const Mesh& mesh, Vec3& center, float&
 
 class StaticBatches {
  public:
+  // By area: batches are split by a coarse grid over the world, so that
+  // culling drops far parts of a course. A moving group is drawn whole.
+  explicit StaticBatches(bool by_area = true) : by_area_(by_area) {}
   ~StaticBatches();
+  StaticBatches(const StaticBatches&) = delete;
+  StaticBatches& operator=(const StaticBatches&) = delete;
   // Rebuilds the batches when `sources` differ from what was batched; true if
   // it rebuilt. Needs the render context current.
   bool update(const std::vector<BatchSource>& sources);
@@ -82,6 +91,7 @@ class StaticBatches {
   std::vector<BatchSource> built_from_;
   std::vector<Batch> batches_;
   bool valid_ = false;
+  bool by_area_ = true;
 };
 
 }  // namespace engine::detail

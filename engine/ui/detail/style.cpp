@@ -233,6 +233,17 @@ void draw_icon(ImDrawList& dl, ImageIcon icon, ImVec2 c, float size, ImU32 col) 
       dl.AddCircle(p(-0.25f, 0.62f), h * 0.2f, col, 12, w);
       dl.AddCircle(p(0.25f, 0.62f), h * 0.2f, col, 12, w);
       break;
+    case ImageIcon::motorbike: {
+      // Two wheels, the frame between them, the tank and seat on top, the fork raked forward.
+      dl.AddCircle(p(-0.58f, -0.4f), h * 0.32f, col, 20, w);
+      dl.AddCircle(p(0.58f, -0.4f), h * 0.32f, col, 20, w);
+      const ImVec2 frame[4] = {p(-0.58f, -0.4f), p(-0.12f, 0.1f), p(0.3f, 0.1f), p(0.02f, -0.4f)};
+      dl.AddPolyline(frame, 4, col, 0, w);
+      dl.AddLine(p(0.58f, -0.4f), p(0.36f, 0.38f), col, w);  // the fork
+      dl.AddLine(p(0.26f, 0.42f), p(0.52f, 0.46f), col, w);  // the bars
+      dl.AddQuadFilled(p(-0.42f, 0.3f), p(0.3f, 0.3f), p(0.22f, 0.06f), p(-0.32f, 0.06f), col);
+      break;
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/render/mesh_group.h"
 #include "engine/render/quality.h"
 #include "engine/render/texture.h"
 #include "tests/engine/render/render_fixture.h"
@@ -138,20 +139,135 @@ TEST_F(WindowedRenderTest, StaticBatchingDrawsTheSamePictureInFewerCalls) {
   EXPECT_NE(moved.rgba, batched.rgba);
 }
 
-TEST_F(WindowedRenderTest, ScreenshotHoldsTheInterfaceDrawnOverTheWorld) {
-  add_camera({0.0f, 0.0f, 0.0f});
-  add_sun({50.0f, 30.0f, 0.0f}, false);
-  add_mesh("box", {0.0f, 0.0f, 5.0f}, kRed);
+// A mesh as large as a course's ground is culled by area: the part behind
+// the camera costs nothing, and the picture is the one drawn whole.
+TEST_F(WindowedRenderTest, LargeStaticMeshDrawsOnlyTheAreaInView) {
+  auto ground = std::make_shared<engine::Mesh>();
+  constexpr int kCells = 80;  // 12800 triangles over 400 m square
+  for (int j = 0; j <= kCells; ++j)
+    for (int i = 0; i <= kCells; ++i) {
+      engine::Mesh::Vertex v;
+      v.position = {-200.0f + 5.0f * float(i), 0.0f, -200.0f + 5.0f * float(j)};
+      v.normal = {0.0f, 1.0f, 0.0f};
+      ground->vertices.push_back(v);
+    }
+  for (uint32_t j = 0; j < kCells; ++j)
+    for (uint32_t i = 0; i < kCells; ++i) {
+      const uint32_t a = j * (kCells + 1) + i, b = a + 1, c = a + kCells + 1, d = c + 1;
+      ground->indices.insert(ground->indices.end(), {a, c, b, b, c, d});
+    }
+  ground->mark_modified();
+  auto* o = engine::GameObject::create("Ground");
+  auto* r = o->add_component<engine::MeshRenderer>();
+  r->mesh = ground;
+  r->color = kGreen;
+  o->set_static(true);
+  add_camera({0.0f, 3.0f, 0.0f}, {10.0f, 0.0f, 0.0f});
+  add_sun({50.0f, 30.0f, 0.0f}, true);
+  render().set_quality_level(2);
 
-  // What the interface does each frame: its own ImGui context and draw lists.
-  ImGuiContext* gui = ImGui::CreateContext();
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;  // leaves no imgui.ini behind
-  io.DisplaySize = ImVec2(float(render_test::kWidth), float(render_test::kHeight));
-  unsigned char* pixels = nullptr;
-  int w = 0, h = 0;
-  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-  EXPECT_TRUE(render().upload_gui_fonts());
+  render().set_static_batching(false);
+  const engine::Image whole = frame();
+  EXPECT_EQ(render().stats().triangles, kCells * kCells * 2);
+  render().set_static_batching(true);
+  const engine::Image culled = frame();
+  EXPECT_LT(render().stats().triangles, kCells * kCells) << "under half of them";
+  EXPECT_EQ(render().stats().visible_renderers, 1) << "its pieces count as one renderer";
+  ASSERT_EQ(whole.rgba.size(), culled.rgba.size());
+  int differing = 0;
+  for (size_t i = 0; i < whole.rgba.size(); ++i)
+    if (std::abs(int(whole.rgba[i]) - int(culled.rgba[i])) > 3) ++differing;
+  EXPECT_LE(differing, int(whole.rgba.size() / 1000));
+}
+
+// A moving thing of many parts (a bike) drawn as a few merged meshes: the
+// picture is the one its parts drawn one by one give, as it turns, as a part
+// steers against it and as a part changes colour.
+TEST_F(WindowedRenderTest, MeshGroupDrawsItsPartsInFewerCallsAsTheyMove) {
+  add_camera({0.0f, 1.5f, -6.0f}, {10.0f, 0.0f, 0.0f});
+  add_sun({50.0f, 30.0f, 0.0f}, true);
+  add_mesh("plane", {0.0f, -1.0f, 0.0f}, Color{0.5f, 0.6f, 0.4f, 1.0f}, Vec3(4.0f));
+  auto* body = engine::GameObject::create("Body");
+  auto* body_group = body->add_component<engine::MeshGroup>();
+  auto part = [&](engine::GameObject* parent, const char* mesh, Vec3 at, Color c) {
+    engine::MeshRenderer* r = add_mesh(mesh, at, c, Vec3(0.4f));
+    r->transform().set_parent(&parent->transform(), false);
+    r->transform().set_local_position(at);
+    return r;
+  };
+  for (int i = 0; i < 6; ++i)
+    part(body, i % 2 ? "box" : "cylinder", {float(i) * 0.5f - 1.25f, 0.5f, 0.0f},
+         Color{0.2f + 0.13f * float(i), 0.3f, 0.8f - 0.1f * float(i), 1.0f});
+  engine::MeshRenderer* recoloured = part(body, "sphere", {0.0f, 1.2f, 0.0f}, kRed);
+  auto* steer = engine::GameObject::create("Steer");
+  steer->transform().set_parent(&body->transform(), false);
+  engine::MeshRenderer* bar = part(steer, "box", {0.0f, 0.0f, 0.6f}, kGreen);
+  bar->transform().set_local_scale({1.6f, 0.15f, 0.15f});
+  auto* wheel = engine::GameObject::create("Wheel");
+  wheel->transform().set_parent(&body->transform(), false);
+  wheel->transform().set_local_position({0.0f, -0.4f, 0.0f});
+  auto* wheel_group = wheel->add_component<engine::MeshGroup>();
+  for (int i = 0; i < 3; ++i)
+    part(wheel, "box", {0.0f, 0.0f, 0.0f}, Color{0.9f, 0.9f, 0.2f * float(i), 1.0f})
+        ->transform()
+        .set_local_euler_angles({60.0f * float(i), 0.0f, 0.0f});
+  render().set_quality_level(3);  // the full-size picture: edge pixels compare one to one
+
+  // Each pose drawn with the groups, then with them off: the same picture.
+  auto compare = [&](const char* pose) -> engine::Image {
+    SCOPED_TRACE(pose);
+    const engine::Image grouped = frame();
+    const int grouped_calls = render().stats().draw_calls;
+    body_group->set_enabled(false);
+    wheel_group->set_enabled(false);
+    const engine::Image alone = frame();
+    const int alone_calls = render().stats().draw_calls;
+    body_group->set_enabled(true);
+    wheel_group->set_enabled(true);
+    EXPECT_LT(grouped_calls, alone_calls);
+    EXPECT_EQ(grouped.rgba.size(), alone.rgba.size());
+    if (grouped.rgba.size() != alone.rgba.size()) return grouped;
+    int differing = 0;
+    for (size_t i = 0; i < grouped.rgba.size(); ++i)
+      if (std::abs(int(grouped.rgba[i]) - int(alone.rgba[i])) > 3) ++differing;
+    EXPECT_LE(differing, int(grouped.rgba.size() / 1000));
+    return grouped;
+  };
+  const engine::Image at_rest = compare("at rest");
+  body->transform().set_euler_angles({0.0f, 30.0f, 10.0f});
+  wheel->transform().set_local_euler_angles({70.0f, 0.0f, 0.0f});
+  const engine::Image turned = compare("turned, the wheel spun");
+  EXPECT_NE(turned.rgba, at_rest.rgba);
+  steer->transform().set_local_euler_angles({0.0f, 25.0f, 0.0f});
+  compare("steered");
+  steer->transform().set_local_euler_angles({0.0f, -20.0f, 0.0f});
+  compare("steered back");
+  recoloured->color = kGreen;
+  compare("recoloured");
+}
+
+// A red box ahead of the camera, and what the interface does each frame: its
+// own ImGui context (made current, with its font uploaded) and draw lists.
+class InterfaceOverWorldTest : public WindowedRenderTest {
+ protected:
+  ImGuiContext* red_box_under_an_interface() {
+    add_camera({0.0f, 0.0f, 0.0f});
+    add_sun({50.0f, 30.0f, 0.0f}, false);
+    add_mesh("box", {0.0f, 0.0f, 5.0f}, kRed);
+    ImGuiContext* gui = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // leaves no imgui.ini behind
+    io.DisplaySize = ImVec2(float(render_test::kWidth), float(render_test::kHeight));
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    EXPECT_TRUE(render().upload_gui_fonts());
+    return gui;
+  }
+};
+
+TEST_F(InterfaceOverWorldTest, ScreenshotHoldsTheInterfaceDrawnOverTheWorld) {
+  ImGuiContext* gui = red_box_under_an_interface();
   ImGui::NewFrame();
   ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(0, 0), ImVec2(40, 30),
                                                 IM_COL32(0, 0, 255, 255));
@@ -172,6 +288,53 @@ TEST_F(WindowedRenderTest, ScreenshotHoldsTheInterfaceDrawnOverTheWorld) {
   expect_color_near(shot.pixel(5, 5), Color{0.0f, 0.0f, 1.0f, 1.0f}, 0.02f);
   EXPECT_GT(shot.pixel(shot.width / 2, shot.height / 2).r, 0.5f);
   EXPECT_LT(shot.pixel(shot.width / 2, shot.height / 2).b, 0.15f);
+}
+
+// The interface is kept between frames and drawn again only where its
+// triangles changed; what it shows must be what drawing it all would show.
+TEST_F(InterfaceOverWorldTest, InterfaceIsRedrawnOnlyWhereItChanges) {
+  ImGuiContext* gui = red_box_under_an_interface();
+  // A fixed panel, a label and a marker that comes and goes.
+  auto draw = [&](const char* label, bool marker) {
+    ImGui::NewFrame();
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    dl->AddRectFilled(ImVec2(0, 0), ImVec2(40, 30), IM_COL32(0, 0, 255, 255), 6.0f);
+    dl->AddText(nullptr, 26.0f, ImVec2(120, 100), IM_COL32(255, 255, 255, 255), label);
+    if (marker) dl->AddRectFilled(ImVec2(250, 180), ImVec2(300, 220), IM_COL32(0, 255, 0, 255));
+    ImGui::Render();
+    return frame();
+  };
+  const int screen = render_test::kWidth * render_test::kHeight;
+
+  const engine::Image first = draw("12", true);
+  EXPECT_EQ(render().stats().gui_redrawn_pixels, screen) << "the first frame draws it all";
+  EXPECT_GT(render().stats().gui_composited_pixels, 0);
+  EXPECT_LT(render().stats().gui_composited_pixels, screen / 2) << "only tiles with interface";
+  expect_color_near(first.pixel(5, 15), Color{0.0f, 0.0f, 1.0f, 1.0f}, 0.02f);
+  expect_color_near(first.pixel(275, 200), kGreen, 0.02f);
+
+  const engine::Image same = draw("12", true);
+  EXPECT_EQ(render().stats().gui_redrawn_pixels, 0);
+  EXPECT_EQ(same.rgba, first.rgba);
+
+  // A new label: only its own neighbourhood is drawn again, and the frame is
+  // the one a full redraw gives (a new font upload forces one).
+  const engine::Image changed = draw("47", true);
+  EXPECT_GT(render().stats().gui_redrawn_pixels, 0);
+  EXPECT_LT(render().stats().gui_redrawn_pixels, screen / 10);
+  EXPECT_NE(changed.rgba, first.rgba);
+  ASSERT_TRUE(render().upload_gui_fonts());
+  const engine::Image full = draw("47", true);
+  EXPECT_EQ(render().stats().gui_redrawn_pixels, screen);
+  EXPECT_EQ(full.rgba, changed.rgba);
+
+  // The marker goes: its pixels show the world again, nothing stale is left.
+  const engine::Image gone = draw("47", false);
+  EXPECT_GT(gone.pixel(275, 200).b, 0.2f) << "the sky, not the marker's green";
+  expect_color_near(gone.pixel(5, 15), Color{0.0f, 0.0f, 1.0f, 1.0f}, 0.02f);
+
+  render().release_gui();
+  ImGui::DestroyContext(gui);
 }
 
 TEST_F(WindowedRenderTest, PictureLoadedByPathColoursTheMesh) {

@@ -9,8 +9,11 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/register.h"
 #include "engine/ui/button.h"
+#include "engine/ui/focus_navigator.h"
+#include "engine/ui/ui_system.h"
 #include "game/data/register.h"
 #include "game/frontend/level_screen.h"
 #include "game/frontend/levels_panel.h"
@@ -77,6 +80,38 @@ class FrontScenes : public testing_support::RuntimeTest {
     EXPECT_GT(labels, 0);
   }
 };
+
+TEST_F(FrontScenes, TheMenuGoesForwardAndBackByKeys) {
+  runtime->system<engine::ui::UiSystem>();  // the interface the window would bring
+  load("Menu");
+  auto* nav = find<engine::ui::FocusNavigator>();
+  auto* menu = find<game::Menu_Manager>();
+  ASSERT_NE(nav, nullptr);
+  ASSERT_NE(menu, nullptr);
+  auto tap = [this](const char* key) {
+    engine::Input::press_key(key);
+    step();
+    engine::Input::release_key(key);
+    step(120);  // two seconds: click guards and panel clips run out
+  };
+  auto focused = [nav] {
+    engine::ui::Selectable* s = nav->focused();
+    return s ? s->game_object().path() : std::string();
+  };
+  step(60);
+  tap("escape");
+  EXPECT_TRUE(menu->quitDialogue->active_self()) << "back on the main panel asks to quit";
+  tap("escape");
+  EXPECT_FALSE(menu->quitDialogue->active_self());
+  tap("down");
+  EXPECT_EQ(focused(), "Canvas/Menu/Column/Play");
+  tap("return");
+  EXPECT_TRUE(menu->levelsDialogue->active_self());
+  EXPECT_EQ(focused(), "Canvas/Levels/View/Content/Level1") << "the ring follows to the list";
+  tap("escape");
+  EXPECT_FALSE(menu->levelsDialogue->active_self());
+  EXPECT_TRUE(menu->menu->active_self());
+}
 
 TEST_F(FrontScenes, AdviceAndSplashLeadOnToTheMenu) {
   load("health");

@@ -8,6 +8,7 @@
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/ui/dial.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/riding/bike_readout.h"
@@ -159,6 +160,10 @@ TEST_F(CameraTest, HeldOnScreenPedalDrivesTheBikeUntilReleased) {
   ASSERT_NE(readout, nullptr);
   EXPECT_EQ(readout->speedText->text, std::to_string(int(std::lround(bike->speed))));
   EXPECT_EQ(readout->gearText->text, game::BikeReadout::gear_label(*bike));
+  // The dial's needle stands at the same speed on the dial's own scale.
+  ASSERT_TRUE(readout->speedDial);
+  EXPECT_GT(readout->speedDial->value, 0.05f);
+  EXPECT_NEAR(readout->speedDial->value, bike->speed / readout->speedDial->scale_max, 1e-4f);
 }
 
 TEST_F(CameraTest, GarageCameraBringsItsViewPointOntoTheTarget) {
