@@ -5,7 +5,8 @@
 //   bench_frame [--scene NAME]... [--quality N]... [--frames N] [--size WxH] [--ride N]
 //
 // Prints one line a scene and level: milliseconds a frame (median, the slowest
-// tenth and the slowest frame), frames a second, and the CPU time a frame took.
+// tenth and the slowest frame), frames a second, the CPU time a frame took, and
+// how much of the window the interface drew again a frame (it keeps the rest).
 // With --ride N a level rides its recorded ride (assets/demo/<scene>_ride.json,
 // on the garage bike its first line names) for up to N frames instead of
 // circling, so the slowest frame is the level's peak cost along its course. Run it
@@ -45,6 +46,9 @@ double cpu_seconds() {
 struct Result {
   double median_ms = 0, p90_ms = 0, max_ms = 0, cpu_ms = 0;
   int draw_calls = 0, triangles = 0;
+  double gui_redrawn = 0;  // share of the window's pixels the interface drew again, a frame
+  double gui_laid = 0;     // share the interface's layer covers
+  int gui_triangles = 0;
 };
 
 // The garage bike a recorded ride names in its first line ("… on garage bike 9 …"), or 0.
@@ -89,12 +93,14 @@ Result measure(const std::string& scene, int quality, int frames, int ride_frame
 
   std::vector<double> times;
   times.reserve(size_t(frames));
+  double gui_redrawn = 0;
   const double cpu0 = cpu_seconds();
   for (int i = 0; i < frames; ++i) {
     const auto t0 = std::chrono::steady_clock::now();
     window.poll_events();
     runtime.step_frame(1.0f / 60.0f);
     render.finish_gpu();
+    gui_redrawn += double(render.stats().gui_redrawn_pixels);
     times.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
@@ -106,6 +112,10 @@ Result measure(const std::string& scene, int quality, int frames, int ride_frame
   r.max_ms = times.back();
   r.draw_calls = render.stats().draw_calls;
   r.triangles = render.stats().triangles;
+  const double window_pixels = double(window.drawable_width()) * window.drawable_height();
+  r.gui_redrawn = gui_redrawn / frames / window_pixels;
+  r.gui_laid = double(render.stats().gui_composited_pixels) / window_pixels;
+  r.gui_triangles = render.stats().gui_triangles;
   render.detach_window();
   return r;
 }
@@ -154,9 +164,10 @@ int main(int argc, char** argv) {
       Result r = measure(scene, q, frames, ride_frames, window);
       std::printf(
           "%-12s quality %d: %6.2f ms a frame (slowest tenth %6.2f, slowest %6.2f), %5.1f fps, "
-          "%6.2f ms CPU, %d draws, %d triangles\n",
+          "%6.2f ms CPU, %d draws, %d triangles, interface %.1f %% redrawn a frame (%d "
+          "triangles over %.0f %% of the window)\n",
           scene.c_str(), q, r.median_ms, r.p90_ms, r.max_ms, 1000.0 / r.median_ms, r.cpu_ms,
-          r.draw_calls, r.triangles);
+          r.draw_calls, r.triangles, 100.0 * r.gui_redrawn, r.gui_triangles, 100.0 * r.gui_laid);
       std::fflush(stdout);
     }
   return 0;

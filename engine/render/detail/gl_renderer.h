@@ -204,7 +204,10 @@ class GlRenderer {
   // Draws the pieces of a batch in view, each in its own detail, with one
   // call; returns the number of pieces drawn. In view: inside `planes`, or
   // with none (the shadow pass), able to cast into the shadow map.
-  int draw_batch(const Batch& b, const Plane* planes, RenderStats& stats);
+  // A moving group's batch is placed by `model`, which scales by at most
+  // `model_scale`.
+  int draw_batch(const Batch& b, const Plane* planes, RenderStats& stats,
+                 const glm::mat4* model = nullptr, float model_scale = 1.0f);
 
   struct MaterialUse {
     const MaterialInfo* info = nullptr;  // null: no such material (reported once)

@@ -149,9 +149,16 @@ void GuiLayer::ensure_target(int width, int height) {
   valid_ = false;
 }
 
+ImVec2 GuiLayer::pixel_scale(const ImDrawData& data) const {
+  // The interface's units to the layer's pixels: the projection spreads the
+  // display over the whole framebuffer, whatever scale the draw data names.
+  if (data.DisplaySize.x <= 0.0f || data.DisplaySize.y <= 0.0f) return data.FramebufferScale;
+  return ImVec2(float(width_) / data.DisplaySize.x, float(height_) / data.DisplaySize.y);
+}
+
 void GuiLayer::flatten(const ImDrawData& data) {
   now_.clear();
-  const ImVec2 origin = data.DisplayPos, scale = data.FramebufferScale;
+  const ImVec2 origin = data.DisplayPos, scale = pixel_scale(data);
   for (int l = 0; l < data.CmdListsCount; ++l) {
     const ImDrawList& list = *data.CmdLists[l];
     for (const ImDrawCmd& cmd : list.CmdBuffer) {
@@ -269,7 +276,7 @@ void GuiLayer::redraw(const ImDrawData& data, const Rect& dirty) {
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  const ImVec2 origin = data.DisplayPos, scale = data.FramebufferScale;
+  const ImVec2 origin = data.DisplayPos, scale = pixel_scale(data);
   for (int n = 0; n < data.CmdListsCount; ++n) {
     const ImDrawList& list = *data.CmdLists[n];
     bool uploaded = false;

@@ -64,6 +64,7 @@ class GuiLayer {
 
   bool init();
   void ensure_target(int width, int height);
+  ImVec2 pixel_scale(const ImDrawData& data) const;
   void flatten(const ImDrawData& data);
   Rect bounds(const Triangle& t) const;
   Rect changed_rect() const;

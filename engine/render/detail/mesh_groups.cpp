@@ -120,19 +120,13 @@ void GlRenderer::draw_groups(const View* view, const FrameInput& in, RenderStats
         if (!b.cast_shadows || !shadow_map_.caster_in_view(center, radius)) continue;
         glUniformMatrix4fv(shadow_.uniform("u_model"), 1, GL_FALSE, glm::value_ptr(g.model));
       }
-      // The whole group at full detail: it is near the camera whenever it is
-      // worth a look, and one range keeps it one call.
-      int count = 0;
-      for (const BatchPiece& piece : b.pieces) count += piece.count;
-      glBindVertexArray(b.vao);
-      glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
-      ++stats.draw_calls;
-      if (view) {
-        stats.triangles += count / 3;
-        stats.visible_renderers += int(b.pieces.size());
-      } else {
-        ++stats.shadow_draw_calls;
-      }
+      // Part by part in view, each in the detail it would be drawn in alone.
+      const int before = stats.draw_calls;
+      const int parts = draw_batch(b, view ? view->planes : nullptr, stats, &g.model, scale);
+      if (view)
+        stats.visible_renderers += parts;
+      else
+        stats.shadow_draw_calls += stats.draw_calls - before;
     }
   }
   glFrontFace(GL_CW);

@@ -42,18 +42,21 @@ void GlRenderer::shadow_pass(const Camera& camera, const FrameInput& in, RenderS
   drawing_shadows_ = false;
 }
 
-int GlRenderer::draw_batch(const Batch& b, const Plane* planes, RenderStats& stats) {
+int GlRenderer::draw_batch(const Batch& b, const Plane* planes, RenderStats& stats,
+                           const glm::mat4* model, float model_scale) {
   piece_counts_.clear();
   piece_offsets_.clear();
   int triangles = 0, pieces = 0;
   bool counted = false;  // the renderer the piece belongs to was counted
   for (const BatchPiece& p : b.pieces) {
     if (!p.continues) counted = false;
-    const bool in_view = planes ? sphere_visible(planes, p.center, p.radius)
-                                : shadow_map_.caster_in_view(p.center, p.radius);
+    const Vec3 center = model ? Vec3(*model * Vec4(p.center, 1.0f)) : p.center;
+    const float radius = p.radius * model_scale;
+    const bool in_view = planes ? sphere_visible(planes, center, radius)
+                                : shadow_map_.caster_in_view(center, radius);
     if (!in_view) continue;
-    bool coarse = p.has_coarse &&
-                  small_on_screen(2.0f * p.radius, glm::length(p.center - lod_eye_) - p.radius);
+    bool coarse =
+        p.has_coarse && small_on_screen(2.0f * radius, glm::length(center - lod_eye_) - radius);
     int first = coarse ? p.coarse_first : p.first;
     int count = coarse ? p.coarse_count : p.count;
     if (!counted) ++pieces;
