@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "engine/render/mesh.h"
 #include "engine/render/terrain.h"
@@ -47,6 +49,63 @@ TEST(Terrain, SplitsItsTrianglesIntoGentleGroundAndCliffsTheSameEveryTime) {
   const engine::Vec3 a = m.vertices[m.indices[0]].position, b = m.vertices[m.indices[1]].position,
                      c = m.vertices[m.indices[2]].position;
   EXPECT_GT(glm::cross(b - a, c - a).y, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Positions of every triangle, each as its three corners in order, sorted: two
+// meshes drawn alike give the same list.
+std::vector<std::array<float, 9>> triangles(const std::vector<const engine::Mesh*>& meshes) {
+  std::vector<std::array<float, 9>> out;
+  for (const engine::Mesh* m : meshes)
+    for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
+      std::array<float, 9> t;
+      for (int k = 0; k < 3; ++k) {
+        const engine::Vec3 p = m->vertices[m->indices[i + size_t(k)]].position;
+        t[size_t(3 * k)] = p.x, t[size_t(3 * k + 1)] = p.y, t[size_t(3 * k + 2)] = p.z;
+      }
+      out.push_back(t);
+    }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(Terrain, ChunksHoldEveryTriangleOnceAndEachStaysInItsSquare) {
+  engine::Terrain t;
+  set_up_course(t);
+  t.size = {800.0f, 300.0f};  // not square, and cells that no chunk count divides
+  t.cells = 37;
+  t.cliffs = 1.0f;
+  std::shared_ptr<engine::Mesh> gentle, steep;
+  t.build(gentle, steep);
+  const auto whole = triangles({gentle.get(), steep.get()});
+  struct Case {
+    float metres;
+    size_t chunks;
+  };
+  for (const Case c : {Case{128.0f, 6u * 2u}, Case{5000.0f, 1u}, Case{1.0f, 37u * 37u}}) {
+    SCOPED_TRACE(c.metres);
+    const auto chunks = t.build_chunks(c.metres);
+    ASSERT_EQ(chunks.size(), c.chunks);
+    std::vector<const engine::Mesh*> all;
+    for (const auto& ch : chunks) {
+      all.push_back(ch.gentle.get());
+      all.push_back(ch.steep.get());
+      // A chunk's corners all lie inside its own column and row of the grid.
+      const float w = t.size.x / float(std::max(1, int(chunks.back().x) + 1));
+      const float d = t.size.y / float(std::max(1, int(chunks.back().z) + 1));
+      for (const engine::Mesh* m : {ch.gentle.get(), ch.steep.get()})
+        for (const engine::Mesh::Vertex& v : m->vertices) {
+          EXPECT_GE(v.position.x, -400.0f + w * float(ch.x) - 22.0f);
+          EXPECT_LE(v.position.x, -400.0f + w * float(ch.x + 1) + 22.0f);
+          EXPECT_GE(v.position.z, -150.0f + d * float(ch.z) - 9.0f);
+          EXPECT_LE(v.position.z, -150.0f + d * float(ch.z + 1) + 9.0f);
+        }
+    }
+    EXPECT_EQ(triangles(all), whole) << "no hole, no triangle twice";
+  }
 }
 
 }  // namespace
