@@ -8,6 +8,7 @@
 
 #include "engine/render/mesh.h"
 #include "engine/render/terrain.h"
+#include "tests/engine/render/render_fixture.h"
 
 namespace {
 
@@ -109,3 +110,70 @@ TEST(Terrain, ChunksHoldEveryTriangleOnceAndEachStaysInItsSquare) {
 }
 
 }  // namespace
+
+// Drawn in a window: the chunks give the picture the whole mesh gives (no
+// gap, no shadow lost near the camera, none added far off), cover the flat
+// ground drawn after them, and leave out what lies behind the camera.
+class TerrainDrawTest : public render_test::WindowedRenderTest {};
+
+TEST_F(TerrainDrawTest, ChunksDrawThePictureOfTheWholeMesh) {
+  using engine::Color;
+  engine::Camera* camera = add_camera({0.0f, 3.0f, -280.0f}, {6.0f, 0.0f, 0.0f});
+  add_sun({35.0f, 40.0f, 0.0f}, true);
+  // A slab by the path throws a shadow within the shadows' reach.
+  add_mesh("box", {0.0f, 2.0f, -268.0f}, Color{0.9f, 0.9f, 0.2f, 1.0f}, {3.0f, 0.4f, 3.0f});
+  // The ground under the terrain, as a course has it: red, so any of it that
+  // shows through is plain to see.
+  auto* ground = add_mesh("box", {0.0f, -0.55f, 0.0f}, Color{1.0f, 0.0f, 0.0f, 1.0f},
+                          {2000.0f, 1.0f, 2000.0f});
+  ground->backdrop = 2;
+  ground->game_object().set_static(true);
+
+  auto* o = engine::GameObject::create("Terrain");
+  o->set_active(false);
+  o->set_static(true);
+  o->add_component<engine::MeshRenderer>()->color = Color{0.3f, 0.6f, 0.2f, 1.0f};
+  auto* cliffs = engine::GameObject::create("Cliffs");
+  cliffs->transform().set_parent(&o->transform(), false);
+  cliffs->set_static(true);
+  cliffs->add_component<engine::MeshRenderer>()->color = Color{0.5f, 0.45f, 0.4f, 1.0f};
+  auto* t = o->add_component<engine::Terrain>();
+  set_up_course(*t);
+  t->cliffs = 1.0f;
+  t->cliffs_renderer = cliffs;
+  o->set_active(true);
+  render().set_quality_level(2);
+  const engine::Image chunked = frame();
+  const int chunk_triangles = render().stats().triangles;
+  ASSERT_FALSE(chunked.empty());
+
+  // The same ground as two whole meshes, drawn with the rest.
+  std::shared_ptr<engine::Mesh> gentle, steep;
+  t->build(gentle, steep);
+  o->set_active(false);
+  auto* whole = add_mesh("box", {}, Color{0.3f, 0.6f, 0.2f, 1.0f});
+  whole->mesh = gentle;
+  whole->game_object().set_static(true);
+  auto* whole_cliffs = add_mesh("box", {}, Color{0.5f, 0.45f, 0.4f, 1.0f});
+  whole_cliffs->mesh = steep;
+  whole_cliffs->game_object().set_static(true);
+  const engine::Image reference = frame();
+
+  ASSERT_EQ(chunked.rgba.size(), reference.rgba.size());
+  int differing = 0, red = 0;
+  for (size_t i = 0; i < chunked.rgba.size(); i += 4) {
+    for (size_t k = 0; k < 3; ++k)
+      if (std::abs(int(chunked.rgba[i + k]) - int(reference.rgba[i + k])) > 3) {
+        ++differing;
+        break;
+      }
+    if (chunked.rgba[i] > 200 && chunked.rgba[i + 1] < 60 && chunked.rgba[i + 2] < 60) ++red;
+  }
+  EXPECT_LE(differing, int(chunked.rgba.size() / 4 / 1000));
+  EXPECT_EQ(red, 0) << "the ground shows through the terrain";
+  // The slab's shadow is on both pictures.
+  const Color shade = pixel_at(chunked, *camera, {0.0f, 0.0f, -266.5f});
+  const Color sun = pixel_at(chunked, *camera, {6.0f, 0.0f, -262.0f});
+  EXPECT_LT(shade.g, 0.8f * sun.g);
+  EXPECT_LT(chunk_triangles, 64 * 64 * 2 * 3 / 4) << "what lies behind the camera is culled";
+}
