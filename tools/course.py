@@ -682,7 +682,10 @@ class Course:
                                      r3(g["y"] + 0.5 - g.get("thickness", 1) / 2),
                                      r3(g.get("z", self.z / 2))],
                         "scale": [g.get("size", 4000), g.get("thickness", 1), g.get("size", 4000)],
+                        # Drawn after everything that stands on it (the terrain too), so
+                        # its hidden pixels are not shaded.
                         "components": [{"type": "MeshRenderer", "mesh": "box", "color": g["color"],
+                                        "backdrop": 2,
                                         **({"material": g["material"]} if g.get("material") else {})},
                                        {"type": "BoxCollider"}]})
         if self.terrain_spec:

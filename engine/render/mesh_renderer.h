@@ -29,6 +29,11 @@ class MeshRenderer : public Component {
   std::string material;
   bool cast_shadows = true;
   bool receive_shadows = true;
+  // 0: drawn with the rest, near to far. Above 0: a large ground that most of
+  // the scene covers (terrain 1, the flat ground under it 2), drawn after every
+  // opaque surface of a lower value, so that its pixels hidden by what stands
+  // on it fail the depth test instead of being shaded and then covered.
+  int backdrop = 0;
 
   template <class F>
   void fields(F& f) {
@@ -40,6 +45,7 @@ class MeshRenderer : public Component {
     f("material", material);
     f("cast_shadows", cast_shadows);
     f("receive_shadows", receive_shadows);
+    f("backdrop", backdrop);
   }
 
  protected:

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
@@ -68,37 +70,34 @@ float Terrain::height_at(float x, float z) const {
   return metres;
 }
 
-void Terrain::build(std::shared_ptr<Mesh>& gentle, std::shared_ptr<Mesh>& steep) const {
-  const int n = std::clamp(cells, 4, 256);
-  const Vec2 half = size * 0.5f;
-  std::vector<Vec3> points(size_t(n + 1) * size_t(n + 1));
-  for (int j = 0; j <= n; ++j)
-    for (int i = 0; i <= n; ++i) {
-      const float x = -half.x + size.x * float(i) / float(n);
-      const float z = -half.y + size.y * float(j) / float(n);
-      points[size_t(j) * size_t(n + 1) + size_t(i)] = {x, height_at(x, z), z};
-    }
-  auto at = [&](int i, int j) { return points[size_t(j) * size_t(n + 1) + size_t(i)]; };
-  // Smooth normals from the neighbours' heights.
-  auto normal = [&](int i, int j) {
-    const Vec3 dx = at(std::min(i + 1, n), j) - at(std::max(i - 1, 0), j);
-    const Vec3 dz = at(i, std::min(j + 1, n)) - at(i, std::max(j - 1, 0));
-    return glm::normalize(glm::cross(dz, dx));
-  };
-  gentle = std::make_shared<Mesh>();
-  steep = std::make_shared<Mesh>();
-  // Triangles share the vertex of a grid point (its normal and coordinates are
-  // the point's own), a sixth of the vertices of one copy per corner.
+namespace {
+
+// The grid's points and their smooth normals, made once for every chunk.
+struct Grid {
+  int n = 0;
+  std::vector<Vec3> points, normals;
+  const Vec3& at(int i, int j) const { return points[size_t(j) * size_t(n + 1) + size_t(i)]; }
+  const Vec3& normal(int i, int j) const { return normals[size_t(j) * size_t(n + 1) + size_t(i)]; }
+};
+
+// The triangles of the cells [i0, i1) × [j0, j1), gentle and steep apart.
+// Triangles share the vertex of a grid point (its normal and coordinates are
+// the point's own), a sixth of the vertices of one copy per corner.
+void build_cells(const Grid& g, int i0, int i1, int j0, int j1, Mesh& gentle, Mesh& steep) {
+  const int w = i1 - i0 + 1;
   constexpr uint32_t kNone = ~0u;
-  std::vector<uint32_t> gentle_index(points.size(), kNone), steep_index(points.size(), kNone);
-  auto triangle = [&](Mesh& m, int ia, int ja, int ib, int jb, int ic, int jc) {
-    std::vector<uint32_t>& index = &m == gentle.get() ? gentle_index : steep_index;
-    for (auto [i, j] : {std::pair{ia, ja}, std::pair{ib, jb}, std::pair{ic, jc}}) {
-      uint32_t& slot = index[size_t(j) * size_t(n + 1) + size_t(i)];
+  std::vector<uint32_t> gentle_index(size_t(w) * size_t(j1 - j0 + 1), kNone),
+      steep_index(gentle_index.size(), kNone);
+  auto triangle = [&](bool is_steep, const int* t) {
+    Mesh& m = is_steep ? steep : gentle;
+    std::vector<uint32_t>& index = is_steep ? steep_index : gentle_index;
+    for (int k = 0; k < 3; ++k) {
+      const int i = t[2 * k], j = t[2 * k + 1];
+      uint32_t& slot = index[size_t(j - j0) * size_t(w) + size_t(i - i0)];
       if (slot == kNone) {
         Mesh::Vertex v;
-        v.position = at(i, j);
-        v.normal = normal(i, j);
+        v.position = g.at(i, j);
+        v.normal = g.normal(i, j);
         v.uv = {v.position.x, v.position.z};
         slot = uint32_t(m.vertices.size());
         m.vertices.push_back(v);
@@ -106,19 +105,96 @@ void Terrain::build(std::shared_ptr<Mesh>& gentle, std::shared_ptr<Mesh>& steep)
       m.indices.push_back(slot);
     }
   };
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) {
+  for (int j = j0; j < j1; ++j)
+    for (int i = i0; i < i1; ++i) {
       // Two triangles a cell, wound so their faces point up.
       const int tris[2][6] = {{i, j, i, j + 1, i + 1, j}, {i + 1, j, i, j + 1, i + 1, j + 1}};
       for (const auto& t : tris) {
-        const Vec3 a = at(t[0], t[1]), b = at(t[2], t[3]), c = at(t[4], t[5]);
+        const Vec3 a = g.at(t[0], t[1]), b = g.at(t[2], t[3]), c = g.at(t[4], t[5]);
         const Vec3 face = glm::normalize(glm::cross(b - a, c - a));
-        triangle(face.y < kSteepCos ? *steep : *gentle, t[0], t[1], t[2], t[3], t[4], t[5]);
+        triangle(face.y < kSteepCos, t);
       }
     }
-  gentle->mark_modified();
-  steep->mark_modified();
+  gentle.mark_modified();
+  steep.mark_modified();
 }
+
+Grid make_grid(const Terrain& t) {
+  Grid g;
+  const int n = g.n = std::clamp(t.cells, 4, 256);
+  const Vec2 size = t.size, half = size * 0.5f;
+  g.points.resize(size_t(n + 1) * size_t(n + 1));
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) {
+      const float x = -half.x + size.x * float(i) / float(n);
+      const float z = -half.y + size.y * float(j) / float(n);
+      g.points[size_t(j) * size_t(n + 1) + size_t(i)] = {x, t.height_at(x, z), z};
+    }
+  // Smooth normals from the neighbours' heights.
+  g.normals.resize(g.points.size());
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) {
+      const Vec3 dx = g.at(std::min(i + 1, n), j) - g.at(std::max(i - 1, 0), j);
+      const Vec3 dz = g.at(i, std::min(j + 1, n)) - g.at(i, std::max(j - 1, 0));
+      g.normals[size_t(j) * size_t(n + 1) + size_t(i)] = glm::normalize(glm::cross(dz, dx));
+    }
+  return g;
+}
+
+}  // namespace
+
+void Terrain::build(std::shared_ptr<Mesh>& gentle, std::shared_ptr<Mesh>& steep) const {
+  const Grid g = make_grid(*this);
+  gentle = std::make_shared<Mesh>();
+  steep = std::make_shared<Mesh>();
+  build_cells(g, 0, g.n, 0, g.n, *gentle, *steep);
+}
+
+std::vector<Terrain::Chunk> Terrain::build_chunks(float chunk_metres) const {
+  const Grid g = make_grid(*this);
+  // As many chunks along each side as make them about chunk_metres across,
+  // never less than a cell.
+  const float across = std::max(chunk_metres, 1.0f);
+  const int nx = std::clamp(int(std::round(size.x / across)), 1, g.n);
+  const int nz = std::clamp(int(std::round(size.y / across)), 1, g.n);
+  std::vector<Chunk> out;
+  for (int cz = 0; cz < nz; ++cz)
+    for (int cx = 0; cx < nx; ++cx) {
+      Chunk c;
+      c.x = cx, c.z = cz;
+      c.gentle = std::make_shared<Mesh>();
+      c.steep = std::make_shared<Mesh>();
+      build_cells(g, g.n * cx / nx, g.n * (cx + 1) / nx, g.n * cz / nz, g.n * (cz + 1) / nz,
+                  *c.gentle, *c.steep);
+      out.push_back(std::move(c));
+    }
+  return out;
+}
+namespace {
+
+// A chunk's renderer under `parent`, drawn as `look` is.
+void add_chunk(GameObject& parent, const std::string& name, const MeshRenderer& look,
+               std::shared_ptr<Mesh> mesh) {
+  World* w = current_world();
+  if (mesh->indices.empty() || !w) return;
+  GameObject* o = w->create_object(name, &parent.transform(), false);
+  o->set_static(parent.is_static());
+  o->set_layer(parent.layer());
+  auto* r = o->add_component<MeshRenderer>();
+  r->mesh = std::move(mesh);
+  r->color = look.color;
+  r->emission = look.emission;
+  r->smoothness = look.smoothness;
+  r->texture = look.texture;
+  r->material = look.material;
+  r->cast_shadows = look.cast_shadows;
+  r->receive_shadows = look.receive_shadows;
+  // What stands on the terrain is drawn before it (see MeshRenderer::backdrop).
+  r->backdrop = std::max(look.backdrop, 1);
+  o->set_active(true);
+}
+
+}  // namespace
 
 void Terrain::awake() {
   auto* renderer = game_object().get_component<MeshRenderer>();
@@ -126,21 +202,26 @@ void Terrain::awake() {
     log::error("Terrain on " + game_object().path() + " has no MeshRenderer to draw it");
     return;
   }
-  std::shared_ptr<Mesh> gentle, steep;
-  build(gentle, steep);
   MeshRenderer* cliff = nullptr;
   if (GameObject* o = cliffs_renderer.get()) cliff = o->get_component<MeshRenderer>();
-  if (cliff) {
-    renderer->mesh = gentle;
-    cliff->mesh = steep;
-    return;
+  // Drawn in chunks, each its own object, so that the renderer culls what is
+  // off screen or beyond sight, sorts the rest near to far (hidden pixels are
+  // not shaded) and spares far chunks the shadow lookups they cannot use.
+  for (Chunk& c : build_chunks(kChunkMetres)) {
+    const std::string name = "Chunk " + std::to_string(c.x) + " " + std::to_string(c.z);
+    if (!cliff) {
+      // No renderer for the cliffs: the chunk's one mesh holds everything.
+      Mesh& m = *c.gentle;
+      const uint32_t base = uint32_t(m.vertices.size());
+      m.vertices.insert(m.vertices.end(), c.steep->vertices.begin(), c.steep->vertices.end());
+      for (uint32_t i : c.steep->indices) m.indices.push_back(base + i);
+      m.mark_modified();
+    }
+    add_chunk(game_object(), name, *renderer, c.gentle);
+    if (cliff) add_chunk(cliff->game_object(), name, *cliff, c.steep);
   }
-  // No renderer for the cliffs: one mesh holds everything.
-  for (const Mesh::Vertex& v : steep->vertices) gentle->vertices.push_back(v);
-  const uint32_t base = uint32_t(gentle->vertices.size() - steep->vertices.size());
-  for (uint32_t i : steep->indices) gentle->indices.push_back(base + i);
-  gentle->mark_modified();
-  renderer->mesh = gentle;
+  renderer->mesh = nullptr;
+  if (cliff) cliff->mesh = nullptr;
 }
 
 }  // namespace engine

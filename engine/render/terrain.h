@@ -5,6 +5,8 @@
 // and climb into a ridge at the edges so the world ends in hills, not in a void.
 // The gentle triangles go to the object's MeshRenderer, the steep ones to the
 // renderer on `cliffs` (another material, say "rock"), when it is given.
+// It is drawn in chunks of about kChunkMetres square, objects of their own
+// under the two renderers' objects, which keep no mesh themselves.
 // Scenery only: it has no collider (a course's out-of-bounds ground stays
 // what the bike lands on).
 #include <memory>
@@ -59,6 +61,15 @@ class Terrain : public Component {
   // Builds the two meshes (gentle and steep) as height_at() gives them; a
   // triangle is steep when its slope passes 40°.
   void build(std::shared_ptr<Mesh>& gentle, std::shared_ptr<Mesh>& steep) const;
+
+  // The same triangles cut along grid lines into chunks of about
+  // `chunk_metres` square (at least a cell), row by row along z.
+  struct Chunk {
+    int x = 0, z = 0;  // the chunk's column and row
+    std::shared_ptr<Mesh> gentle, steep;
+  };
+  static constexpr float kChunkMetres = 128.0f;
+  std::vector<Chunk> build_chunks(float chunk_metres = kChunkMetres) const;
 
  protected:
   void awake() override;

@@ -250,6 +250,7 @@ BatchSource GlRenderer::batch_source(const MeshRenderer& r, Surface&& surface,
   s.material_uv = surface.material_uv;
   s.cast_shadows = r.cast_shadows;
   s.receive_shadows = r.receive_shadows;
+  s.backdrop = r.backdrop;
   return s;
 }
 

@@ -177,32 +177,44 @@ void GlRenderer::opaque_pass(const View& view, const FrameInput& in, RenderStats
   glActiveTexture(GL_TEXTURE0);
 
   // Batches: baked in world space, colours per vertex; near to far, like the
-  // single meshes below, so hidden pixels skip shading.
+  // single meshes below, so hidden pixels skip shading. Backdrops (the large
+  // grounds the rest stands on) go last, after the moving groups and the
+  // single meshes, the lower value first.
   const glm::mat4 identity{1.0f};
   const glm::mat3 identity3{1.0f};
   visible_batches_.clear();
   for (const Batch& b : batches_.batches())
     if (sphere_visible(view.planes, b.center, b.radius))
       visible_batches_.push_back({glm::length(b.center - view.eye) - b.radius, &b});
-  std::sort(visible_batches_.begin(), visible_batches_.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  glFrontFace(GL_CW);
-  for (const auto& [distance, batch] : visible_batches_) {
-    const Batch& b = *batch;
-    choose_lights(b.center, b.radius, in.quality->max_lights);
-    const Texture* picture = b.texture.get();
-    const bool textured = picture && picture->gpu_id() != 0;
-    LitProgram* p = use_lit(view, in, features(view, in, b.receive_shadows, textured, b.glossy));
-    if (!p) continue;
-    glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(identity));
-    glUniformMatrix3fv(p->normal_matrix, 1, GL_FALSE, glm::value_ptr(identity3));
-    set_draw_lights(*p);
-    if (textured) {
-      bind_picture(picture);
-      set_material_uv(*p, Vec3(0.0f));  // baked into the batch's coordinates
+  std::sort(visible_batches_.begin(), visible_batches_.end(), [](const auto& a, const auto& b) {
+    return a.second->backdrop != b.second->backdrop ? a.second->backdrop < b.second->backdrop
+                                                    : a.first < b.first;
+  });
+  auto draw_batches = [&](bool backdrops) {
+    glFrontFace(GL_CW);
+    for (const auto& [distance, batch] : visible_batches_) {
+      const Batch& b = *batch;
+      if ((b.backdrop > 0) != backdrops) continue;
+      choose_lights(b.center, b.radius, in.quality->max_lights);
+      const Texture* picture = b.texture.get();
+      const bool textured = picture && picture->gpu_id() != 0;
+      // Wholly beyond the shadows' reach: the variant without the lookup
+      // draws the same pixels for less.
+      const bool shadowed =
+          b.receive_shadows && !(shadows_this_camera_ && distance >= shadow_map_.distance());
+      LitProgram* p = use_lit(view, in, features(view, in, shadowed, textured, b.glossy));
+      if (!p) continue;
+      glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(identity));
+      glUniformMatrix3fv(p->normal_matrix, 1, GL_FALSE, glm::value_ptr(identity3));
+      set_draw_lights(*p);
+      if (textured) {
+        bind_picture(picture);
+        set_material_uv(*p, Vec3(0.0f));  // baked into the batch's coordinates
+      }
+      stats.visible_renderers += draw_batch(b, view.planes, stats);
     }
-    stats.visible_renderers += draw_batch(b, view.planes, stats);
-  }
+  };
+  draw_batches(false);
   draw_groups(&view, in, stats);
 
   // Single meshes: opaque ones near to far (hidden pixels then skip shading);
@@ -214,11 +226,14 @@ void GlRenderer::opaque_pass(const View& view, const FrameInput& in, RenderStats
     item.view_depth = glm::dot(item.center - view.eye, view.forward);
     (item.transparent ? transparent_ : opaque_).push_back(&item);
   }
-  std::sort(opaque_.begin(), opaque_.end(),
-            [](const DrawItem* a, const DrawItem* b) { return a->view_depth < b->view_depth; });
+  std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem* a, const DrawItem* b) {
+    const int da = a->renderer->backdrop, db = b->renderer->backdrop;
+    return da != db ? da < db : a->view_depth < b->view_depth;
+  });
   std::sort(transparent_.begin(), transparent_.end(),
             [](const DrawItem* a, const DrawItem* b) { return a->view_depth > b->view_depth; });
   for (const DrawItem* item : opaque_) draw_item(*item, view, in, stats);
+  draw_batches(true);
 }
 
 void GlRenderer::transparent_pass(const View& view, const FrameInput& in, RenderStats& stats) {

@@ -36,9 +36,10 @@ struct GroupKey {
   const Texture* texture;
   bool cast_shadows, receive_shadows;
   bool glossy;  // has highlights: matte batches skip their cost per pixel
+  int backdrop;
   int cell_x, cell_z;
   auto tie() const {
-    return std::tie(texture, cast_shadows, receive_shadows, glossy, cell_x, cell_z);
+    return std::tie(texture, cast_shadows, receive_shadows, glossy, backdrop, cell_x, cell_z);
   }
   bool operator<(const GroupKey& o) const { return tie() < o.tie(); }
 };
@@ -51,6 +52,7 @@ struct Group {
   std::vector<BatchPiece> pieces;
   std::shared_ptr<Texture> texture;
   bool cast_shadows = true, receive_shadows = true, glossy = false;
+  int backdrop = 0;
 };
 
 void upload(Group& g, std::vector<Batch>& out) {
@@ -67,6 +69,7 @@ void upload(Group& g, std::vector<Batch>& out) {
   b.cast_shadows = g.cast_shadows;
   b.receive_shadows = g.receive_shadows;
   b.glossy = g.glossy;
+  b.backdrop = g.backdrop;
 
   const uint32_t vertex_base = uint32_t(g.vertices.size());
   const int index_base = int(g.indices.size());
@@ -209,7 +212,8 @@ bool BatchSource::operator==(const BatchSource& o) const {
   return renderer == o.renderer && mesh == o.mesh && mesh_version == o.mesh_version &&
          model == o.model && color == o.color && emission == o.emission &&
          smoothness == o.smoothness && texture == o.texture && material_uv == o.material_uv &&
-         cast_shadows == o.cast_shadows && receive_shadows == o.receive_shadows;
+         cast_shadows == o.cast_shadows && receive_shadows == o.receive_shadows &&
+         backdrop == o.backdrop;
 }
 
 StaticBatches::~StaticBatches() { release(); }
@@ -248,6 +252,7 @@ void StaticBatches::build(const std::vector<BatchSource>& sources) {
                  s.cast_shadows,
                  s.receive_shadows,
                  glossy,
+                 s.backdrop,
                  by_area_ ? int(std::floor(piece.center.x / kCellSize)) : 0,
                  by_area_ ? int(std::floor(piece.center.z / kCellSize)) : 0};
     Group& g = groups[key];
@@ -259,6 +264,7 @@ void StaticBatches::build(const std::vector<BatchSource>& sources) {
     g.cast_shadows = s.cast_shadows;
     g.receive_shadows = s.receive_shadows;
     g.glossy = glossy;
+    g.backdrop = s.backdrop;
 
     piece.first = bake(mesh, s.model, s, g.vertices, g.indices);
     piece.count = int(mesh.indices.size() / 3 * 3);

@@ -35,6 +35,7 @@ struct BatchSource {
   Vec3 material_uv{0.0f};
   bool cast_shadows = true;
   bool receive_shadows = true;
+  int backdrop = 0;  // see MeshRenderer::backdrop
 
   bool operator==(const BatchSource& o) const;
 };
@@ -62,6 +63,7 @@ struct Batch {
   bool cast_shadows = true;
   bool receive_shadows = true;
   bool glossy = false;  // some piece has highlights (smoothness above 0)
+  int backdrop = 0;
   std::vector<BatchPiece> pieces;
 };
 

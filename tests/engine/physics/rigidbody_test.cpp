@@ -32,6 +32,29 @@ TEST_F(RigidbodyTest, DroppedBoxComesToRestAtItsHalfHeight) {
   EXPECT_LT(engine::angle_between(crate->transform().rotation(), engine::kIdentity), 0.5f);
 }
 
+// Scenery rests between steps (its bounds are not refreshed), yet code that moves it, or adds a
+// new piece, is felt at once: a crate at rest on a shelf falls when the shelf is slid away, and
+// lands on a ledge put in below it afterwards.
+TEST_F(RigidbodyTest, SceneryMovedOrAddedByCodeIsFeltByBodiesAtRest) {
+  engine::GameObject* shelf = object("Shelf", {0.0f, 2.0f, 0.0f});
+  shelf->transform().set_local_scale({4.0f, 0.2f, 4.0f});
+  shelf->add_component<engine::BoxCollider>();
+  engine::GameObject* crate = object("Crate", {0.0f, 2.7f, 0.0f});
+  crate->add_component<engine::Rigidbody>()->set_mass(2.0f);
+  crate->add_component<engine::BoxCollider>();
+  seconds(3.0f);
+  ASSERT_NEAR(crate->transform().position().y, 2.6f, 0.01f);  // on the shelf's top
+
+  shelf->transform().set_position({10.0f, 2.0f, 0.0f});
+  seconds(0.3f);
+  EXPECT_LT(crate->transform().position().y, 2.3f) << "still held by the shelf's old place";
+  engine::GameObject* ledge = object("Ledge", {0.0f, -1.0f, 0.0f});
+  ledge->transform().set_local_scale({4.0f, 0.2f, 4.0f});
+  ledge->add_component<engine::BoxCollider>();
+  seconds(3.0f);
+  EXPECT_NEAR(crate->transform().position().y, -0.4f, 0.01f);  // on the ledge's top
+}
+
 // Roll is about the body's own forward axis: with it frozen the body still
 // pitches about its own x axis and turns about the vertical, and no torque
 // about its forward axis rolls it.

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "engine/render/mesh.h"
 #include "engine/render/terrain.h"
+#include "tests/engine/render/render_fixture.h"
 
 namespace {
 
@@ -50,3 +53,127 @@ TEST(Terrain, SplitsItsTrianglesIntoGentleGroundAndCliffsTheSameEveryTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// Positions of every triangle, each as its three corners in order, sorted: two
+// meshes drawn alike give the same list.
+std::vector<std::array<float, 9>> triangles(const std::vector<const engine::Mesh*>& meshes) {
+  std::vector<std::array<float, 9>> out;
+  for (const engine::Mesh* m : meshes)
+    for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
+      std::array<float, 9> t;
+      for (int k = 0; k < 3; ++k) {
+        const engine::Vec3 p = m->vertices[m->indices[i + size_t(k)]].position;
+        t[size_t(3 * k)] = p.x, t[size_t(3 * k + 1)] = p.y, t[size_t(3 * k + 2)] = p.z;
+      }
+      out.push_back(t);
+    }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(Terrain, ChunksHoldEveryTriangleOnceAndEachStaysInItsSquare) {
+  engine::Terrain t;
+  set_up_course(t);
+  t.size = {800.0f, 300.0f};  // not square, and cells that no chunk count divides
+  t.cells = 37;
+  t.cliffs = 1.0f;
+  std::shared_ptr<engine::Mesh> gentle, steep;
+  t.build(gentle, steep);
+  const auto whole = triangles({gentle.get(), steep.get()});
+  struct Case {
+    float metres;
+    size_t chunks;
+  };
+  for (const Case c : {Case{128.0f, 6u * 2u}, Case{5000.0f, 1u}, Case{1.0f, 37u * 37u}}) {
+    SCOPED_TRACE(c.metres);
+    const auto chunks = t.build_chunks(c.metres);
+    ASSERT_EQ(chunks.size(), c.chunks);
+    std::vector<const engine::Mesh*> all;
+    for (const auto& ch : chunks) {
+      all.push_back(ch.gentle.get());
+      all.push_back(ch.steep.get());
+      // A chunk's corners all lie inside its own column and row of the grid.
+      const float w = t.size.x / float(std::max(1, int(chunks.back().x) + 1));
+      const float d = t.size.y / float(std::max(1, int(chunks.back().z) + 1));
+      for (const engine::Mesh* m : {ch.gentle.get(), ch.steep.get()})
+        for (const engine::Mesh::Vertex& v : m->vertices) {
+          EXPECT_GE(v.position.x, -400.0f + w * float(ch.x) - 22.0f);
+          EXPECT_LE(v.position.x, -400.0f + w * float(ch.x + 1) + 22.0f);
+          EXPECT_GE(v.position.z, -150.0f + d * float(ch.z) - 9.0f);
+          EXPECT_LE(v.position.z, -150.0f + d * float(ch.z + 1) + 9.0f);
+        }
+    }
+    EXPECT_EQ(triangles(all), whole) << "no hole, no triangle twice";
+  }
+}
+
+}  // namespace
+
+// Drawn in a window: the chunks give the picture the whole mesh gives (no
+// gap, no shadow lost near the camera, none added far off), cover the flat
+// ground drawn after them, and leave out what lies behind the camera.
+class TerrainDrawTest : public render_test::WindowedRenderTest {};
+
+TEST_F(TerrainDrawTest, ChunksDrawThePictureOfTheWholeMesh) {
+  using engine::Color;
+  engine::Camera* camera = add_camera({0.0f, 3.0f, -280.0f}, {6.0f, 0.0f, 0.0f});
+  add_sun({35.0f, 40.0f, 0.0f}, true);
+  // A slab by the path throws a shadow within the shadows' reach.
+  add_mesh("box", {0.0f, 2.0f, -268.0f}, Color{0.9f, 0.9f, 0.2f, 1.0f}, {3.0f, 0.4f, 3.0f});
+  // The ground under the terrain, as a course has it: red, so any of it that
+  // shows through is plain to see.
+  auto* ground = add_mesh("box", {0.0f, -0.55f, 0.0f}, Color{1.0f, 0.0f, 0.0f, 1.0f},
+                          {2000.0f, 1.0f, 2000.0f});
+  ground->backdrop = 2;
+  ground->game_object().set_static(true);
+
+  auto* o = engine::GameObject::create("Terrain");
+  o->set_active(false);
+  o->set_static(true);
+  o->add_component<engine::MeshRenderer>()->color = Color{0.3f, 0.6f, 0.2f, 1.0f};
+  auto* cliffs = engine::GameObject::create("Cliffs");
+  cliffs->transform().set_parent(&o->transform(), false);
+  cliffs->set_static(true);
+  cliffs->add_component<engine::MeshRenderer>()->color = Color{0.5f, 0.45f, 0.4f, 1.0f};
+  auto* t = o->add_component<engine::Terrain>();
+  set_up_course(*t);
+  t->cliffs = 1.0f;
+  t->cliffs_renderer = cliffs;
+  o->set_active(true);
+  render().set_quality_level(2);
+  const engine::Image chunked = frame();
+  const int chunk_triangles = render().stats().triangles;
+  ASSERT_FALSE(chunked.empty());
+
+  // The same ground as two whole meshes, drawn with the rest.
+  std::shared_ptr<engine::Mesh> gentle, steep;
+  t->build(gentle, steep);
+  o->set_active(false);
+  auto* whole = add_mesh("box", {}, Color{0.3f, 0.6f, 0.2f, 1.0f});
+  whole->mesh = gentle;
+  whole->game_object().set_static(true);
+  auto* whole_cliffs = add_mesh("box", {}, Color{0.5f, 0.45f, 0.4f, 1.0f});
+  whole_cliffs->mesh = steep;
+  whole_cliffs->game_object().set_static(true);
+  const engine::Image reference = frame();
+
+  ASSERT_EQ(chunked.rgba.size(), reference.rgba.size());
+  int differing = 0, red = 0;
+  for (size_t i = 0; i < chunked.rgba.size(); i += 4) {
+    for (size_t k = 0; k < 3; ++k)
+      if (std::abs(int(chunked.rgba[i + k]) - int(reference.rgba[i + k])) > 3) {
+        ++differing;
+        break;
+      }
+    if (chunked.rgba[i] > 200 && chunked.rgba[i + 1] < 60 && chunked.rgba[i + 2] < 60) ++red;
+  }
+  EXPECT_LE(differing, int(chunked.rgba.size() / 4 / 1000));
+  EXPECT_EQ(red, 0) << "the ground shows through the terrain";
+  // The slab's shadow is on both pictures.
+  const Color shade = pixel_at(chunked, *camera, {0.0f, 0.0f, -266.5f});
+  const Color sun = pixel_at(chunked, *camera, {6.0f, 0.0f, -262.0f});
+  EXPECT_LT(shade.g, 0.8f * sun.g);
+  EXPECT_LT(chunk_triangles, 64 * 64 * 2 * 3 / 4) << "what lies behind the camera is culled";
+}
