@@ -183,13 +183,17 @@ void RunRecorder::run_finished(float seconds, bool new_best) {
     return;
   }
   last_written_ = path;
-  RunFile controls_only = run_;
-  controls_only.poses.samples.clear();
-  const size_t all = encode_run(run_).size(), controls = encode_run(controls_only).size();
+  // The file's size, and what of it the controls and checks take (the track's poses set by).
+  const uintmax_t size = std::filesystem::file_size(path, ec);
+  const size_t all = ec ? 0 : size_t(size);
+  std::vector<PoseSample> poses = std::move(run_.poses.samples);
+  run_.poses.samples.clear();
+  const size_t controls = encode_run(run_).size();
+  run_.poses.samples = std::move(poses);
   engine::log::info("Best run of " + run_.level + " kept in " + path + " (" +
                     std::to_string((all + 1023) / 1024) +
                     " KB: " + std::to_string((controls + 1023) / 1024) +
-                    " KB of controls and checks, the " + "rest the ghost's poses)");
+                    " KB of controls and checks, the rest the ghost's poses)");
 }
 
 void RunRecorder::ghost_switched(bool on) {
@@ -208,7 +212,7 @@ void RunRecorder::place_ghost() {
   bool found = load_best_run(run_.level, run_.bike, *run);
   if (!found) {
     std::optional<float> fastest;
-    for (int bike = 0; bike < 10; ++bike) {
+    for (int bike = 0; size_t(bike) < controller->all_vehicles.size(); ++bike) {
       if (bike == run_.bike || !BestTimes::get().best(run_.level, bike)) continue;
       RunFile other;
       if (load_best_run(run_.level, bike, other) && (!fastest || other.time < *fastest)) {

@@ -309,6 +309,8 @@ void BikeControl::update_engine_revs() {
 }
 
 void BikeControl::drive_wheels() {
+  // Once a step: the wheelie control keeps state from one step to the next.
+  const float share = wheelie_drive_share();
   for (WheelComponent& w : wheels) {
     engine::WheelCollider& wc = *w.collider;
     if (w.drive) {
@@ -325,8 +327,7 @@ void BikeControl::drive_wheels() {
       in.limit_forward = bikeSetting.LimitForwardSpeed;
       in.limit_backward = bikeSetting.LimitBackwardSpeed;
       const bike::DriveTorque t = bike::drive_torque(in);
-      const float share = wheelie_drive_share();
-      wc.motor_torque = share < 1.0f ? t.motor_torque * share : t.motor_torque;
+      wc.motor_torque = t.motor_torque * share;
       if (t.brake_torque >= 0.0f) wc.brake_torque = t.brake_torque;
     }
     wc.steer_angle = bike::steer_angle(steer, w.maxSteer, speed, bikeSetting.maxSteerAngle);
