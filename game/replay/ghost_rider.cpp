@@ -64,7 +64,7 @@ void GhostRider::pose_at(double seconds) {
   const float a = i0 == i1 ? 0.0f : float(at - double(i0));
   const PoseSample& s0 = track.samples[i0];
   const PoseSample& s1 = track.samples[i1];
-  PoseSample between;
+  PoseSample& between = between_;
   between.position = engine::lerp(s0.position, s1.position, a);
   between.rotation = engine::slerp(s0.rotation, s1.rotation, a);
   const size_t n = std::min(s0.parts.size(), s1.parts.size());
@@ -73,10 +73,10 @@ void GhostRider::pose_at(double seconds) {
     between.parts[i].position = engine::lerp(s0.parts[i].position, s1.parts[i].position, a);
     between.parts[i].rotation = engine::slerp(s0.parts[i].rotation, s1.parts[i].rotation, a);
   }
-  const std::vector<PartPose> world = PoseTrack::world_poses(between, track.parents);
-  for (size_t i = 0; i < parts_.size() && i < world.size(); ++i)
+  PoseTrack::world_poses(between, track.parents, world_);
+  for (size_t i = 0; i < parts_.size() && i < world_.size(); ++i)
     if (engine::Transform* part = parts_[i].get())
-      part->set_position_and_rotation(world[i].position, world[i].rotation);
+      part->set_position_and_rotation(world_[i].position, world_[i].rotation);
 }
 
 }  // namespace game

@@ -386,8 +386,9 @@ bool get(const nlohmann::json& j, const char* key, T& out) {
 
 }  // namespace
 
-std::vector<PartPose> PoseTrack::world_poses(const PoseSample& s, const std::vector<int>& parents) {
-  std::vector<PartPose> out(s.parts.size());
+void PoseTrack::world_poses(const PoseSample& s, const std::vector<int>& parents,
+                            std::vector<PartPose>& out) {
+  out.resize(s.parts.size());
   for (size_t i = 0; i < s.parts.size(); ++i) {
     const int p = i < parents.size() ? parents[i] : -1;
     const engine::Vec3 at = p >= 0 && size_t(p) < i ? out[size_t(p)].position : s.position;
@@ -395,7 +396,6 @@ std::vector<PartPose> PoseTrack::world_poses(const PoseSample& s, const std::vec
     out[i].position = at + turn * s.parts[i].position;
     out[i].rotation = turn * s.parts[i].rotation;
   }
-  return out;
 }
 
 std::string physics_version() {

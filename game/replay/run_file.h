@@ -74,8 +74,10 @@ struct PoseTrack {
   std::vector<std::string> parts;  // path of each part below the bike's object
   std::vector<int> parents;        // index of the part each hangs from, -1 the bike itself
   std::vector<PoseSample> samples;
-  // World poses of every part of a sample (the bike's placement composed down the parts).
-  static std::vector<PartPose> world_poses(const PoseSample& s, const std::vector<int>& parents);
+  // World poses of every part of a sample (the bike's placement composed down the parts), into
+  // `out` (resized to the sample's parts; its storage is reused from call to call).
+  static void world_poses(const PoseSample& s, const std::vector<int>& parents,
+                          std::vector<PartPose>& out);
 };
 
 struct RunFile {

@@ -156,8 +156,9 @@ int run(const uint8_t* data, size_t size) {
   if (!game::decode_run(text_of(data, size), r, why)) return 0;
   game::RunFile again;
   game::decode_run(game::encode_run(r), again, why);
+  std::vector<game::PartPose> world;
   for (const game::PoseSample& s : r.poses.samples)
-    game::PoseTrack::world_poses(s, r.poses.parents);
+    game::PoseTrack::world_poses(s, r.poses.parents, world);
   return 0;
 }
 
