@@ -35,6 +35,13 @@ constexpr float kDefaultSmoothness = 0.2f;
 // Where a sight limit closes the fog in: the amount it reaches at that distance.
 constexpr float kFogAtSightLimit = 0.95f;
 
+// A light whose colour times intensity stays below this in every channel
+// changes no pixel of an 8-bit picture, even where it shines straight on a
+// white surface with a highlight (half as much again): it is left out, and
+// the surfaces it would reach keep their cheaper programs. A light dimmed
+// towards zero (a brake light let go) gets there in a few frames.
+constexpr float kUnseenRadiance = 1.0f / 1024.0f;
+
 float luminance(Vec3 c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
 }  // namespace
@@ -155,6 +162,7 @@ void GlRenderer::gather(const FrameInput& in) {
     if (int(lights_.size()) >= kMaxFrameLights) break;
     FrameLight f;
     f.radiance = Vec3(l->color) * l->intensity;
+    if (std::max({f.radiance.r, f.radiance.g, f.radiance.b}) < kUnseenRadiance) continue;
     f.direction = glm::normalize(l->transform().forward());
     f.position = l->transform().position();
     f.range = std::max(l->range, 1e-3f);

@@ -410,10 +410,17 @@ void main() {}
 // The sky: one triangle over the camera's rectangle; each pixel's view
 // direction picks the gradient.
 const char* const kSkyVertexShader = R"(#version 330 core
-out vec2 v_ndc;
+uniform vec3 u_forward;
+uniform vec3 u_right;
+uniform vec3 u_up;
+uniform vec2 u_tan_half;  // tangents of half the horizontal and vertical view angles
+// The view direction before it is made unit length: it runs straight across
+// the screen, so it is worked out at the corners and each pixel only
+// normalises it.
+out vec3 v_direction;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  v_ndc = p;
+  v_direction = u_forward + p.x * u_tan_half.x * u_right + p.y * u_tan_half.y * u_up;
   // At the far plane: drawn after the world, it shades only the pixels left uncovered.
   gl_Position = vec4(p, 1.0, 1.0);
 }
@@ -422,11 +429,7 @@ void main() {
 // Compiled twice: with CLOUDS 1 (clouds and stars from the sky picture) for the
 // upper quality levels, and with CLOUDS 0 (gradient and sun only) below them.
 const char* const kSkyFragmentShader = R"(
-in vec2 v_ndc;
-uniform vec3 u_forward;
-uniform vec3 u_right;
-uniform vec3 u_up;
-uniform vec2 u_tan_half;  // tangents of half the horizontal and vertical view angles
+in vec3 v_direction;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
 uniform vec3 u_ground;
@@ -440,12 +443,17 @@ uniform vec2 u_cloud_drift;   // texture offset: the clouds move with time
 uniform sampler2D u_sky_map;  // r: cloud shape, g: stars, b: cloud noise
 out vec4 frag_color;
 void main() {
-  vec3 d = normalize(u_forward + v_ndc.x * u_tan_half.x * u_right + v_ndc.y * u_tan_half.y * u_up);
-  vec3 c = d.y >= 0.0 ? mix(u_horizon, u_top, pow(d.y, 0.6))
-                      : mix(u_horizon, u_ground, pow(-d.y, 0.4));
+  vec3 d = normalize(v_direction);
+  // Above and below the horizon in one power (every pixel of a block runs
+  // both sides of a branch on the software renderer).
+  bool above_horizon = d.y >= 0.0;
+  float toward = pow(abs(d.y), above_horizon ? 0.6 : 0.4);
+  vec3 c = mix(u_horizon, above_horizon ? u_top : u_ground, toward);
   float up = max(d.y, 0.0);
   float s = max(dot(d, u_sun_towards), 0.0);
-  c += u_sun_disc.rgb * u_sun_disc.a * (0.35 * pow(s, 6.0) + 0.6 * pow(s, 90.0));
+  // The sun's glow, s^6 and s^90, by squaring: far cheaper than pow.
+  float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s64 = s16 * s16 * s16 * s16;
+  c += u_sun_disc.rgb * u_sun_disc.a * (0.35 * s4 * s2 + 0.6 * s64 * s16 * s8 * s2);
   float disc = smoothstep(u_sun_cos - 0.00025, u_sun_cos + 0.00005, s);
 #if CLOUDS
   // Clouds on a flat layer overhead: the view ray meets it further off
@@ -462,7 +470,7 @@ void main() {
     c += u_stars * star * above * (1.0 - density) * vec3(0.9, 0.95, 1.0);
   }
   c = mix(c, u_sun_disc.rgb * 1.15, disc * (1.0 - density));
-  vec3 cloud = mix(u_clouds.rgb * 0.72, u_clouds.rgb, m.r) + u_sun_disc.rgb * 0.25 * pow(s, 4.0);
+  vec3 cloud = mix(u_clouds.rgb * 0.72, u_clouds.rgb, m.r) + u_sun_disc.rgb * 0.25 * s4;
   c = mix(c, cloud, density * 0.92);
 #else
   c = mix(c, u_sun_disc.rgb * 1.15, disc);

@@ -20,12 +20,24 @@ void GlRenderer::shadow_pass(const Camera& camera, const FrameInput& in, RenderS
   const GLint u_model = shadow_.uniform("u_model");
   const glm::mat4 identity{1.0f};
   glUniformMatrix4fv(u_model, 1, GL_FALSE, glm::value_ptr(identity));
+  // The grounds would draw every texel of the map, so they cast only what
+  // can shade something: the flat ground under everything (backdrop 2) has
+  // nothing below it and is left out, and the terrain casts by its faces
+  // turned from the sun alone. Those stand between the sun and whatever a
+  // hill shades, while the faces towards the sun (most of it) are lit by
+  // their own slope.
+  glFrontFace(GL_CW);
+  glCullFace(GL_FRONT);
   for (const Batch& b : batches_.batches()) {
-    if (!b.cast_shadows || !shadow_map_.caster_in_view(b.center, b.radius)) continue;
+    if (!b.cast_shadows || b.backdrop >= 2) continue;
+    if (!shadow_map_.caster_in_view(b.center, b.radius)) continue;
+    if (b.backdrop == 1) glEnable(GL_CULL_FACE);
     int before = stats.draw_calls;
     draw_batch(b, nullptr, stats);
     stats.shadow_draw_calls += stats.draw_calls - before;
+    if (b.backdrop == 1) glDisable(GL_CULL_FACE);
   }
+  glCullFace(GL_BACK);
   draw_groups(nullptr, in, stats);
   glUniformMatrix4fv(u_model, 1, GL_FALSE, glm::value_ptr(identity));
   for (const DrawItem& item : items_) {

@@ -87,6 +87,33 @@ TEST_F(WindowedRenderTest, ShadowsAppearFromQualityTwoAndEveryLevelRenders) {
   }
 }
 
+TEST_F(WindowedRenderTest, GroundsTakeShadowsAndAHillStillCastsThem) {
+  // The flat ground under everything casts nothing and the terrain casts by
+  // its faces turned from the sun: the ground must still be shaded by a
+  // terrain piece held over it, from either side of the sun.
+  engine::Camera* camera = add_camera({0.0f, 3.0f, 0.0f}, {20.0f, 0.0f, 0.0f});
+  engine::Light* sun = add_sun({90.0f, 0.0f, 0.0f}, true);
+  auto* ground =
+      add_mesh("plane", {0.0f, 0.0f, 8.0f}, Color{0.8f, 0.8f, 0.8f, 1.0f}, Vec3{3.0f, 1.0f, 3.0f});
+  ground->backdrop = 2;
+  auto* hill =
+      add_mesh("box", {0.0f, 2.0f, 9.0f}, Color{0.5f, 0.4f, 0.3f, 1.0f}, Vec3{4.0f, 0.5f, 4.0f});
+  hill->backdrop = 1;
+  ground->game_object().set_static(true);
+  hill->game_object().set_static(true);
+  render().set_quality_level(2);
+  for (float tilt : {90.0f, 70.0f}) {
+    SCOPED_TRACE(testing::Message() << "sun at " << tilt << " degrees");
+    sun->transform().set_euler_angles({tilt, 0.0f, 0.0f});
+    engine::Image image = frame();
+    ASSERT_FALSE(image.empty());
+    const Color in_shadow = pixel_at(image, *camera, {0.0f, 0.0f, 8.5f});
+    const Color in_sun = pixel_at(image, *camera, {4.0f, 0.0f, 8.5f});
+    EXPECT_GT(brightness(in_sun), 0.5f);
+    EXPECT_LT(brightness(in_shadow), 0.6f * brightness(in_sun));
+  }
+}
+
 TEST_F(WindowedRenderTest, StaticBatchingDrawsTheSamePictureInFewerCalls) {
   engine::Camera* camera = add_camera({0.0f, 6.0f, -4.0f}, {35.0f, 0.0f, 0.0f});
   (void)camera;
