@@ -385,18 +385,22 @@ void RenderSystem::present() {
   }
   m.window->make_current();
   const int w = m.window->drawable_width(), h = m.window->drawable_height();
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, w, h);
 
+  // The interface's layer is brought up to date first (in its own picture,
+  // while the world's is still being rasterised), then the world goes into
+  // the window with the layer laid on in the same pass.
+  bool layer = false;
   if (ImGui::GetCurrentContext()) {
     ImDrawData* data = ImGui::GetDrawData();
-    if (data && data->Valid && prepare_gui() && m.gui_layer.draw(*data, w, h)) {
+    if (data && data->Valid && prepare_gui() && m.gui_layer.update(*data, w, h)) {
+      layer = true;
       const detail::GuiLayerStats& g = m.gui_layer.stats();
       m.stats.gui_triangles = g.triangles;
       m.stats.gui_redrawn_pixels = g.redrawn_pixels;
       m.stats.gui_composited_pixels = g.composited_pixels;
     }
   }
+  if (!m.gl->present(w, h, layer ? &m.gui_layer : nullptr) && layer) m.gui_layer.composite();
 
   if (!m.captures.empty()) {
     Image frame;

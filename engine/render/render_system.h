@@ -7,10 +7,10 @@
 //
 // Each frame: animate() simulates particles; render() draws the world for
 // every camera into an off-screen target (scaled and multisampled by quality
-// level) and puts it in the window; present() lays Dear ImGui's draw data on
-// top (when an ImGui context exists and has valid draw data; kept between
-// frames and redrawn where it changed, see detail/gui_layer.h), writes any
-// requested screenshots of that final picture, then swaps.
+// level); present() puts it in the window with Dear ImGui's draw data on top
+// (when an ImGui context exists and has valid draw data; kept between frames
+// and redrawn where it changed, see detail/gui_layer.h), writes any requested
+// screenshots of that final picture, then swaps.
 #include <functional>
 #include <memory>
 #include <string>

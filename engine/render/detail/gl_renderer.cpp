@@ -57,6 +57,7 @@ bool GlRenderer::init() {
                          {"#version 330 core\n#define CLOUDS 1\n", kSkyFragmentShader}) &&
        ok;
   ok = particles_.init() && ok;
+  ok = init_present() && ok;
   if (!ok) return false;
 
   glGenVertexArrays(1, &empty_vao_);
@@ -87,6 +88,7 @@ void GlRenderer::shutdown() {
   batches_.release();
   release_target(scene_);
   release_target(resolve_);
+  release_present();
   shadow_map_.release();
   glDeleteTextures(1, &dummy_shadow_);
   glDeleteVertexArrays(1, &empty_vao_);
@@ -212,6 +214,7 @@ void GlRenderer::gather(const FrameInput& in) {
 
 void GlRenderer::draw(const FrameInput& in, RenderStats& stats) {
   stats = RenderStats{};
+  picture_drawn_ = false;
   if (!ready_ || in.surface_width <= 0 || in.surface_height <= 0) return;
   const QualityLevel& q = *in.quality;
   const int tw = std::max(1, int(std::lround(float(in.surface_width) * q.resolution_scale)));
@@ -239,7 +242,10 @@ void GlRenderer::draw(const FrameInput& in, RenderStats& stats) {
     draw_camera(view, in, stats);
     ++stats.cameras;
   }
-  present_pass(in);
+  picture_drawn_ = true;
+  // The world's picture is rasterised while the interface is laid out;
+  // present() waits for it.
+  glFlush();
   report_errors();
 }
 

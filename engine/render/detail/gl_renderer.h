@@ -11,7 +11,8 @@
 //     sky         (sky_pass.cpp)       only the pixels the world left uncovered
 //     transparent (lit_pass.cpp)       see-through meshes, far to near
 //     particles   (particle_pass.cpp)
-//   present       (render_targets.cpp) resolve the samples, stretch to the window
+//   present       (render_targets.cpp) resolve the samples, stretch to the window with
+//                                      the interface's layer taken along
 #include <glm/mat4x4.hpp>
 #include <memory>
 #include <string>
@@ -35,6 +36,8 @@ class Transform;
 }  // namespace engine
 
 namespace engine::detail {
+
+class GuiLayer;
 
 struct FrameInput {
   int surface_width = 0;  // the window's framebuffer, pixels
@@ -60,9 +63,15 @@ class GlRenderer {
   bool init();
   // Deletes every GL object; the context must still be current.
   void shutdown();
-  // Draws every camera and leaves the picture in the window's back buffer,
-  // with framebuffer 0 bound and the viewport over the whole window.
+  // Draws every camera into the off-screen picture and sends it on to be
+  // rasterised, so that it is being drawn while the interface is laid out.
   void draw(const FrameInput& in, RenderStats& stats);
+  // Puts the frame's picture in the window's back buffer of `width` ×
+  // `height` pixels with `layer` (the interface, brought up to date; null:
+  // none) laid over it, and leaves framebuffer 0 bound with the viewport over
+  // the whole window. False when the layer was not laid on (no picture was
+  // drawn this frame, or the layer covers nothing): the caller composites it.
+  bool present(int width, int height, const GuiLayer* layer);
   void invalidate_batches() { batches_.invalidate(); }
 
  private:
@@ -173,10 +182,11 @@ class GlRenderer {
   static bool sphere_visible(const Plane planes[6], Vec3 center, float radius);
 
   // render_targets.cpp
+  bool init_present();
+  void release_present();
   void ensure_target(Target& t, int width, int height, int samples, bool with_depth);
   void release_target(Target& t);
   void clear_target();
-  void present_pass(const FrameInput& in);
 
   // shadow_pass.cpp
   void shadow_pass(const Camera& camera, const FrameInput& in, RenderStats& stats);
@@ -218,6 +228,10 @@ class GlRenderer {
 
   bool ready_ = false;
   GlProgram shadow_, sky_, sky_clouds_;
+  GlProgram stretch_, stretch_layer_;  // the picture into the window; with the interface on it
+  unsigned window_quad_vao_ = 0, window_quad_vbo_ = 0;
+  int window_quad_width_ = 0, window_quad_height_ = 0;
+  bool picture_drawn_ = false;  // draw() left a picture for present()
   LitPrograms lit_;
   ParticlePass particles_;
   unsigned empty_vao_ = 0;

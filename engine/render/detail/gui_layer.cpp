@@ -46,7 +46,52 @@ void main() { frag_color = v_color * texture(u_texture, v_uv); }
 // The layer holds colours already multiplied by their coverage (drawn over
 // clear black with coverage blended into alpha), so it goes on with "one,
 // one minus alpha" and gives what drawing the triangles straight would.
-const char* const kCopyVertex = R"(#version 330 core
+const char* const kCopyFragment = R"(#version 330 core
+in vec2 v_uv;
+uniform sampler2D u_picture;
+out vec4 frag_color;
+void main() { frag_color = texture(u_picture, v_uv); }
+)";
+
+bool same(const void* a, const void* b, size_t size) { return std::memcmp(a, b, size) == 0; }
+
+// Depth test and culling off while the layer draws, and as they were after;
+// blending, the program, the vertex array and the picture left unbound.
+class FlatState {
+ public:
+  FlatState() : depth_(glIsEnabled(GL_DEPTH_TEST)), cull_(glIsEnabled(GL_CULL_FACE)) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+  }
+  ~FlatState() {
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (depth_) glEnable(GL_DEPTH_TEST);
+    if (cull_) glEnable(GL_CULL_FACE);
+  }
+  FlatState(const FlatState&) = delete;
+  FlatState& operator=(const FlatState&) = delete;
+
+ private:
+  GLboolean depth_, cull_;
+};
+
+}  // namespace
+
+void make_tile_vertices(unsigned& vao, unsigned& vbo) {
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &vbo);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+const char* const kTileVertexShader = R"(#version 330 core
 layout(location = 0) in vec2 a_position;  // pixels, rows from the top
 uniform vec2 u_size;
 out vec2 v_uv;
@@ -57,17 +102,6 @@ void main() {
 }
 )";
 
-const char* const kCopyFragment = R"(#version 330 core
-in vec2 v_uv;
-uniform sampler2D u_picture;
-out vec4 frag_color;
-void main() { frag_color = texture(u_picture, v_uv); }
-)";
-
-bool same(const void* a, const void* b, size_t size) { return std::memcmp(a, b, size) == 0; }
-
-}  // namespace
-
 GuiLayer::~GuiLayer() {
   // GL objects go with release() while the context is current; a context
   // already gone took them along.
@@ -77,7 +111,7 @@ bool GuiLayer::init() {
   if (ready_) return true;
   if (failed_) return false;
   if (!draw_program_.build("interface", kDrawVertex, kDrawFragment) ||
-      !copy_program_.build("interface layer", kCopyVertex, kCopyFragment)) {
+      !copy_program_.build("interface layer", kTileVertexShader, kCopyFragment)) {
     failed_ = true;
     release();
     return false;
@@ -98,14 +132,7 @@ bool GuiLayer::init() {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                         reinterpret_cast<const void*>(offsetof(ImDrawVert, col)));
-  glGenVertexArrays(1, &copy_vao_);
-  glGenBuffers(1, &copy_vbo_);
-  glBindVertexArray(copy_vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, copy_vbo_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-  glBindVertexArray(0);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  make_tile_vertices(copy_vao_, copy_vbo_);
   ready_ = true;
   return true;
 }
@@ -123,6 +150,7 @@ void GuiLayer::release() {
   }
   fbo_ = picture_ = vao_ = vbo_ = ebo_ = copy_vao_ = copy_vbo_ = 0;
   width_ = height_ = 0;
+  covered_vertices_ = clear_vertices_ = 0;
   ready_ = valid_ = false;
   before_.clear();
   now_.clear();
@@ -224,6 +252,7 @@ GuiLayer::Rect GuiLayer::changed_rect() const {
 
 void GuiLayer::mark_tiles() {
   tiles_.assign(size_t(tiles_x_) * size_t(tiles_y_), 0);
+  covered_vertices_ = 0;
   for (const Triangle& t : now_) {
     const Rect b = bounds(t);
     if (b.empty()) continue;
@@ -231,21 +260,25 @@ void GuiLayer::mark_tiles() {
       std::fill_n(tiles_.begin() + ty * tiles_x_ + b.x0 / kTile,
                   (b.x1 - 1) / kTile - b.x0 / kTile + 1, uint8_t(1));
   }
-  // One quad for each run of covered tiles along a row.
+  // One quad for each run of covered tiles along a row, then one for each
+  // run of clear ones.
   copy_quads_.clear();
-  for (int ty = 0; ty < tiles_y_; ++ty)
-    for (int tx = 0; tx < tiles_x_;) {
-      if (!tiles_[size_t(ty * tiles_x_ + tx)]) {
-        ++tx;
-        continue;
+  for (uint8_t covered : {uint8_t(1), uint8_t(0)})
+    for (int ty = 0; ty < tiles_y_; ++ty)
+      for (int tx = 0; tx < tiles_x_;) {
+        if (tiles_[size_t(ty * tiles_x_ + tx)] != covered) {
+          ++tx;
+          continue;
+        }
+        const int start = tx;
+        while (tx < tiles_x_ && tiles_[size_t(ty * tiles_x_ + tx)] == covered) ++tx;
+        const float x0 = float(start * kTile), x1 = float(std::min(tx * kTile, width_));
+        const float y0 = float(ty * kTile), y1 = float(std::min((ty + 1) * kTile, height_));
+        const float quad[12] = {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1};
+        copy_quads_.insert(copy_quads_.end(), quad, quad + 12);
+        if (covered) covered_vertices_ += 6;
       }
-      const int start = tx;
-      while (tx < tiles_x_ && tiles_[size_t(ty * tiles_x_ + tx)]) ++tx;
-      const float x0 = float(start * kTile), x1 = float(std::min(tx * kTile, width_));
-      const float y0 = float(ty * kTile), y1 = float(std::min((ty + 1) * kTile, height_));
-      const float quad[12] = {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1};
-      copy_quads_.insert(copy_quads_.end(), quad, quad + 12);
-    }
+  clear_vertices_ = int(copy_quads_.size() / 2) - covered_vertices_;
   glBindBuffer(GL_ARRAY_BUFFER, copy_vbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(copy_quads_.size() * sizeof(float)), copy_quads_.data(),
                GL_DYNAMIC_DRAW);
@@ -313,7 +346,8 @@ void GuiLayer::redraw(const ImDrawData& data, const Rect& dirty) {
 }
 
 void GuiLayer::composite() {
-  if (copy_quads_.empty()) return;
+  if (!ready_ || covered_vertices_ == 0) return;
+  FlatState state;
   glViewport(0, 0, width_, height_);
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
@@ -324,16 +358,20 @@ void GuiLayer::composite() {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, picture_);
   glBindVertexArray(copy_vao_);
-  glDrawArrays(GL_TRIANGLES, 0, GLsizei(copy_quads_.size() / 2));
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(covered_vertices_));
 }
 
-bool GuiLayer::draw(const ImDrawData& data, int width, int height) {
+void GuiLayer::count_composited() {
+  stats_.composited_pixels = 0;
+  for (size_t i = 0; i < size_t(covered_vertices_) * 2; i += 12)
+    stats_.composited_pixels +=
+        int((copy_quads_[i + 2] - copy_quads_[i]) * (copy_quads_[i + 5] - copy_quads_[i + 1]));
+}
+
+bool GuiLayer::update(const ImDrawData& data, int width, int height) {
   stats_ = GuiLayerStats{};
   if (width <= 0 || height <= 0 || !init()) return false;
-  GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-
+  FlatState state;
   ensure_target(width, height);
   if (picture_uploads() != uploads_seen_) {
     uploads_seen_ = picture_uploads();
@@ -348,18 +386,13 @@ bool GuiLayer::draw(const ImDrawData& data, int width, int height) {
   }
   valid_ = true;
   now_.swap(before_);
-  composite();
+  count_composited();
+  return true;
+}
 
-  stats_.composited_pixels = 0;
-  for (size_t i = 0; i < copy_quads_.size(); i += 12)
-    stats_.composited_pixels +=
-        int((copy_quads_[i + 2] - copy_quads_[i]) * (copy_quads_[i + 5] - copy_quads_[i + 1]));
-  glDisable(GL_BLEND);
-  glBindVertexArray(0);
-  glUseProgram(0);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  if (depth) glEnable(GL_DEPTH_TEST);
-  if (cull) glEnable(GL_CULL_FACE);
+bool GuiLayer::draw(const ImDrawData& data, int width, int height) {
+  if (!update(data, width, height)) return false;
+  composite();
   return true;
 }
 

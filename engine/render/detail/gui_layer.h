@@ -9,7 +9,9 @@
 //     that holds every triangle that differs (in either frame) is cleared and
 //     drawn again, by every triangle, so no pixel outside it can change;
 //   - the picture is laid over the window in the screen tiles it covers, one
-//     blended copy per pixel instead of every layer of panel, shadow and text.
+//     blended copy per pixel instead of every layer of panel, shadow and text;
+//     or, where the world's picture is stretched to the window anyway, the
+//     stretch takes the layer along in those tiles (see GlRenderer::present).
 // A font or picture uploaded since the last frame, or a new window size,
 // redraws it all.
 #include <imgui.h>
@@ -20,6 +22,13 @@
 #include "engine/render/detail/gl_program.h"
 
 namespace engine::detail {
+
+// The vertex stage for the layer's tiles: `a_position` in the window's pixels
+// (rows from the top), `u_size` the window's; `v_uv` spans the window's
+// pictures from 0 to 1, rows from the bottom as GL lays them.
+extern const char* const kTileVertexShader;
+// A vertex array and its buffer for such positions (two floats a vertex).
+void make_tile_vertices(unsigned& vao, unsigned& vbo);
 
 // What the last frame of the interface cost, for tests and benchmarks.
 struct GuiLayerStats {
@@ -36,10 +45,24 @@ class GuiLayer {
   GuiLayer(const GuiLayer&) = delete;
   GuiLayer& operator=(const GuiLayer&) = delete;
 
-  // Lays `data` over the bound window framebuffer of `width` × `height`
-  // pixels. Needs the render context current; false (logged once) when its
-  // program does not build, and nothing is drawn.
+  // Brings the layer up to `data` for a window of `width` × `height` pixels:
+  // the changed rectangle is drawn again and the covered tiles found. Needs
+  // the render context current; false (logged once) when its program does not
+  // build, and the layer then holds nothing.
+  bool update(const ImDrawData& data, int width, int height);
+  // Lays the layer over the bound framebuffer (the window) with blending.
+  void composite();
+  // Lays `data` over the bound window framebuffer: update() and composite().
   bool draw(const ImDrawData& data, int width, int height);
+
+  // The layer's picture (colours multiplied by their coverage) and the
+  // window's tiles as quads in pixels, rows from the top, six x, y pairs a
+  // quad: first the runs of tiles it covers, then the runs it leaves clear.
+  // Valid after update() for the window size it was given.
+  unsigned picture() const { return picture_; }
+  unsigned tile_vao() const { return copy_vao_; }
+  int covered_vertices() const { return covered_vertices_; }
+  int clear_vertices() const { return clear_vertices_; }
   // Redraw everything next frame (a texture the interface names was remade).
   void invalidate() { valid_ = false; }
   // Deletes the GL objects while the context is current.
@@ -70,7 +93,7 @@ class GuiLayer {
   Rect changed_rect() const;
   void mark_tiles();
   void redraw(const ImDrawData& data, const Rect& dirty);
-  void composite();
+  void count_composited();
 
   bool ready_ = false, failed_ = false, valid_ = false;
   GlProgram draw_program_, copy_program_;
@@ -82,7 +105,8 @@ class GuiLayer {
   std::vector<Triangle> now_, before_;
   std::vector<uint8_t> tiles_;  // 1 where a tile holds some interface
   int tiles_x_ = 0, tiles_y_ = 0;
-  std::vector<float> copy_quads_;  // x, y pairs, six a quad
+  std::vector<float> copy_quads_;  // x, y pairs, six a quad: covered runs, then clear ones
+  int covered_vertices_ = 0, clear_vertices_ = 0;
   GuiLayerStats stats_;
 };
 
