@@ -13,7 +13,8 @@
 //   5      100 %    2048², 9 lookups, 70 m  4×             8       100 %      camera
 //
 //   level  materials                                  sky
-//   0 … 2  128², nearest texel of the nearest mipmap, flat  gradient and sun
+//   0 … 2  128², nearest texel of the nearest mipmap, flat,  gradient and sun
+//          highlights per vertex
 //   3      256², trilinear, bumped by the picture          clouds and stars
 //   4, 5   512², trilinear, bumped                         clouds and stars
 //
@@ -36,7 +37,8 @@ struct QualityLevel {
   int texture_size;        // pixels along a generated material's side
   bool trilinear;          // materials filtered and blended between mipmap levels (else the
                            // nearest texel of the nearest level: the software renderer's cheapest)
-  bool surface_detail;     // materials bump the surface by their picture (lit per pixel)
+  bool surface_detail;     // materials bump the surface by their picture (lit per pixel); without
+                           // it a surface lit by the sun alone takes its highlight per vertex
   bool sky_clouds;         // named skies draw their clouds and stars (else gradient and sun)
 };
 

@@ -32,6 +32,7 @@ LitFeatures GlRenderer::features(const View& view, const FrameInput& in, bool re
   f.texture = textured;
   f.fog_mode = view.fog.mode;
   f.specular = glossy;
+  f.vertex_highlights = !in.quality->surface_detail;
   return f;
 }
 

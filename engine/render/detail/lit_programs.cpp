@@ -14,6 +14,10 @@ int taps_index(int taps) { return taps >= 9 ? 3 : (taps >= 4 ? 2 : (taps >= 1 ? 
 int taps_of_index(int i) { return i == 3 ? 9 : (i == 2 ? 4 : i); }
 }  // namespace
 
+bool LitPrograms::vertex_lit(const LitFeatures& f, int slots) {
+  return slots == 0 && !(f.detail && f.texture) && (!f.specular || f.vertex_highlights);
+}
+
 int LitPrograms::slots_for(int lights) {
   if (lights <= 0) return 0;
   if (lights <= 2) return lights;
@@ -27,7 +31,8 @@ int LitPrograms::index(const LitFeatures& f, int slots) {
   i = i * 2 + (f.texture ? 1 : 0);
   i = i * 4 + (f.fog_mode & 3);
   i = i * 2 + (f.specular ? 1 : 0);
-  return i * 2 + (f.detail && f.texture ? 1 : 0);
+  i = i * 2 + (f.detail && f.texture ? 1 : 0);
+  return i * 2 + (vertex_lit(f, slots) && f.specular ? 1 : 0);
 }
 
 LitProgram* LitPrograms::get(const LitFeatures& f) {
@@ -44,14 +49,16 @@ LitProgram* LitPrograms::get(const LitFeatures& f) {
                 "#define USE_TEXTURE %d\n#define FOG_MODE %d\n#define SPECULAR %d\n"
                 "#define DETAIL %d\n",
                 taps, slots, f.texture ? 1 : 0, f.fog_mode & 3, f.specular ? 1 : 0, detail ? 1 : 0);
-  char name[80];
+  // Unbumped, lit by the sun alone, matte or with its highlights at the
+  // vertices: lit per vertex (see shaders.cpp).
+  const bool per_vertex = vertex_lit(f, slots);
+  char name[96];
   std::snprintf(name, sizeof name, "lit (shadows %d, lights %d, picture %d, fog %d%s%s)", taps,
-                slots, f.texture ? 1 : 0, f.fog_mode & 3, f.specular ? ", highlights" : "",
+                slots, f.texture ? 1 : 0, f.fog_mode & 3,
+                f.specular ? (per_vertex ? ", highlights per vertex" : ", highlights") : "",
                 detail ? ", bumps" : "");
-  // Matte, unbumped and lit by the sun alone: lit per vertex (see shaders.cpp).
-  const bool vertex_lit = slots == 0 && !f.specular && !detail;
-  const char* vs = vertex_lit ? kVertexLitVertexShader : kLitVertexShader;
-  const char* fs = vertex_lit ? kVertexLitFragmentShader : kLitFragmentShader;
+  const char* vs = per_vertex ? kVertexLitVertexShader : kLitVertexShader;
+  const char* fs = per_vertex ? kVertexLitFragmentShader : kLitFragmentShader;
   if (!p.program.build(name, {defines, vs, kFogFunction, kMaterialUvFunction},
                        {defines, fs, kFogFunction})) {
     p.failed = true;

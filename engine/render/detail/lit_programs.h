@@ -18,6 +18,9 @@ struct LitFeatures {
   int fog_mode = 0;       // 0 none, 1 linear, 2 exponential, 3 exponential squared
   bool specular = false;  // highlights (a smoothness above 0)
   bool detail = false;    // the picture bumps the surface (lit per pixel)
+  // Highlights worked out at the vertices (the levels without bumps): with no
+  // light but the sun, a glossy surface is then lit per vertex like a matte one.
+  bool vertex_highlights = false;
 };
 
 // A built variant and its per-draw uniform locations.
@@ -40,9 +43,11 @@ class LitPrograms {
 
  private:
   static int slots_for(int lights);
+  static bool vertex_lit(const LitFeatures& f, int slots);
   static int index(const LitFeatures& f, int slots);
-  // shadow taps (4) × light slots (5) × picture (2) × fog (4) × highlights (2) × bumps (2)
-  std::array<std::unique_ptr<LitProgram>, 4 * 5 * 2 * 4 * 2 * 2> built_;
+  // shadow taps (4) × light slots (5) × picture (2) × fog (4) × highlights (2) × bumps (2) ×
+  // highlights per vertex (2)
+  std::array<std::unique_ptr<LitProgram>, 4 * 5 * 2 * 4 * 2 * 2 * 2> built_;
 };
 
 }  // namespace engine::detail

@@ -251,17 +251,20 @@ void main() {
 }
 )";
 
-// Matte surfaces without a picture and with no light but the sun: ambient and
-// sun are worked out per vertex, which is exact on flat faces (the normal and
-// the sun's direction are the same over the face) and close on round ones,
-// and leaves the pixel a shadow lookup, a sum and the fog. Most of a course is
-// drawn this way, and on the software renderer a pixel's cost is the frame's.
+// Unbumped surfaces with no light but the sun: ambient and sun are worked out
+// per vertex, which is exact on flat faces (the normal and the sun's direction
+// are the same over the face) and close on round ones, and leaves the pixel a
+// picture, a shadow lookup, a sum and the fog. Most of a course is drawn this
+// way, and on the software renderer a pixel's cost is the frame's. With
+// SPECULAR (the levels without bumps) the sun's highlight is worked out at the
+// vertices too: broad sheens on tarmac and wood keep their look, sharp ones on
+// large faces soften.
 const char* const kVertexLitVertexShader = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
-layout(location = 4) in vec4 a_emission;  // rgb: emission, a: smoothness (unused: matte)
+layout(location = 4) in vec4 a_emission;  // rgb: emission, a: smoothness
 
 uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
@@ -300,15 +303,23 @@ void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
   vec3 n = normalize(u_normal_matrix * a_normal);
   vec3 ambient = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
+  float sun = max(dot(n, -u_sun_direction), 0.0);
+#if SPECULAR
+  // As the per-pixel program lights a highlight, at this vertex.
+  float smoothness = clamp(a_emission.a, 0.0, 1.0);
+  vec3 h = normalize(normalize(u_camera_position - world.xyz) - u_sun_direction);
+  float highlight = 0.5 * smoothness * pow(max(dot(n, h), 0.0), mix(4.0, 256.0, smoothness * smoothness));
+  if (sun > 0.0) sun += highlight;
+#endif
 #if USE_TEXTURE
   v_ambient = ambient;
-  v_light = u_sun_color * max(dot(n, -u_sun_direction), 0.0);
+  v_light = u_sun_color * sun;
   v_color = a_color;
   v_emission = a_emission.rgb;
   v_uv = material_uv();
 #else
   v_base = vec4(a_color.rgb * ambient + a_emission.rgb, a_color.a);
-  v_sun = a_color.rgb * u_sun_color * max(dot(n, -u_sun_direction), 0.0);
+  v_sun = a_color.rgb * u_sun_color * sun;
 #endif
 #if SHADOW_TAPS > 0
   v_shadow = (u_shadow_matrix * vec4(world.xyz + n * u_shadow_bias, 1.0)).xyz;

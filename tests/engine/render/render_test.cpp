@@ -114,6 +114,29 @@ TEST_F(WindowedRenderTest, GroundsTakeShadowsAndAHillStillCastsThem) {
   }
 }
 
+TEST_F(WindowedRenderTest, GlossySurfaceShowsTheSunsHighlightAtEveryLevel) {
+  // Looking straight down on two slabs under a sun overhead: the glossy one
+  // mirrors the sun and is brighter than the matte one beside it, whether its
+  // highlight is worked out per pixel or (the lower levels) per vertex.
+  engine::Camera* camera = add_camera({0.0f, 5.0f, 0.0f}, {90.0f, 0.0f, 0.0f});
+  add_sun({90.0f, 0.0f, 0.0f}, false);
+  auto* glossy =
+      add_mesh("box", {-0.8f, 0.0f, 0.0f}, Color{0.5f, 0.5f, 0.5f, 1.0f}, Vec3{1.5f, 0.1f, 1.5f});
+  glossy->smoothness = 0.6f;
+  auto* matte =
+      add_mesh("box", {0.8f, 0.0f, 0.0f}, Color{0.5f, 0.5f, 0.5f, 1.0f}, Vec3{1.5f, 0.1f, 1.5f});
+  matte->smoothness = 0.0f;
+  for (int level : {0, 2, 3}) {
+    SCOPED_TRACE(testing::Message() << "quality " << level);
+    render().set_quality_level(level);
+    engine::Image image = frame();
+    ASSERT_FALSE(image.empty());
+    const float shiny = brightness(pixel_at(image, *camera, {-0.8f, 0.05f, 0.0f}));
+    const float plain = brightness(pixel_at(image, *camera, {0.8f, 0.05f, 0.0f}));
+    EXPECT_GT(shiny, plain + 0.05f);
+  }
+}
+
 TEST_F(WindowedRenderTest, StaticBatchingDrawsTheSamePictureInFewerCalls) {
   engine::Camera* camera = add_camera({0.0f, 6.0f, -4.0f}, {35.0f, 0.0f, 0.0f});
   (void)camera;
