@@ -284,7 +284,9 @@ void PhysicsWorld::prepare_body(Rigidbody& rb, float dt) {
     b.setInterpolationWorldTransform(b.getWorldTransform());  // standing still
   }
 
-  if (s.held_dirty) {
+  // What the freezes hold, read only by a body that has one: the rider's limbs, put in place
+  // every step, would otherwise work out Euler angles nobody reads.
+  if (s.held_dirty && any_frozen(rb.constraints_)) {
     s.held_euler = to_euler(s.synced.rotation);
     s.held_position = to_vec(b.getCenterOfMassPosition());
     s.held_dirty = false;

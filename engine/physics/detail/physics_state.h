@@ -152,6 +152,10 @@ inline bool all_frozen(const FreezeAxes& f) {
 inline bool any_rotation_frozen(const FreezeAxes& f) {
   return f.freeze_rotation_x || f.freeze_rotation_y || f.freeze_rotation_z;
 }
+inline bool any_frozen(const FreezeAxes& f) {
+  return any_rotation_frozen(f) || f.freeze_position_x || f.freeze_position_y ||
+         f.freeze_position_z;
+}
 // 0 on the world axes whose position is frozen.
 inline Vec3 linear_factor(const FreezeAxes& f) {
   return {f.freeze_position_x ? 0.0f : 1.0f, f.freeze_position_y ? 0.0f : 1.0f,
