@@ -43,6 +43,18 @@ uint64_t chain_signature(const Transform& from, uint64_t epoch) {
   return h;
 }
 
+// A body with no shape (the rider's limbs while their colliders are off) can touch nothing:
+// in a broadphase group of its own that meets no group, it costs no pairs and no tree walks.
+void apply_body_filter(BodyState& s) {
+  btBroadphaseProxy* proxy = s.body->getBroadphaseHandle();
+  if (!proxy) return;
+  const bool shapeless = s.children.empty();
+  proxy->m_collisionFilterGroup = shapeless          ? 0
+                                  : s.kinematic_mode ? kKinematicGroup
+                                                     : kDynamicGroup;
+  proxy->m_collisionFilterMask = shapeless ? 0 : kAllGroups;
+}
+
 // The nearest body that is taking part in the simulation, on the collider's
 // object or above it.
 Rigidbody* find_body(const Collider& c) {
@@ -132,6 +144,9 @@ void PhysicsWorld::make_own_object(Collider& c) {
     mask = kAllGroups;
   } else {
     flags |= btCollisionObject::CF_STATIC_OBJECT;
+    // Asleep, as Bullet keeps its own static bodies: the world then neither refreshes its bounds
+    // nor moves it in the broadphase every step. When code moves it, the sync does both.
+    obj->forceActivationState(ISLAND_SLEEPING);
   }
   obj->setCollisionFlags(flags);
   obj->setFriction(c.friction);
@@ -192,6 +207,7 @@ void PhysicsWorld::sync_body_mode(Rigidbody& rb) {
     b.setAngularVelocity(btVector3(0, 0, 0));
     b.forceActivationState(DISABLE_DEACTIVATION);
     world.addRigidBody(&b, kKinematicGroup, kAllGroups);
+    apply_body_filter(s);
   } else {
     const float mass = rb.mass_ > 0.0f ? rb.mass_ : 1.0f;
     b.setMassProps(mass, btVector3(s.inertia[0][0], s.inertia[1][1], s.inertia[2][2]));
@@ -204,6 +220,7 @@ void PhysicsWorld::sync_body_mode(Rigidbody& rb) {
     b.forceActivationState(ACTIVE_TAG);
     b.setDeactivationTime(0.0f);
     world.addRigidBody(&b, kDynamicGroup, kAllGroups);
+    apply_body_filter(s);
   }
   b.setInterpolationWorldTransform(b.getWorldTransform());
   s.in_world = true;
@@ -378,6 +395,7 @@ void PhysicsWorld::rebuild_body_shape(Rigidbody& rb) {
   if (shape != b.getCollisionShape() || s.compound_dirty) {
     b.setCollisionShape(shape);
     if (s.in_world) {
+      apply_body_filter(s);
       // Contact points name compound children by index, and pairs keep the
       // algorithm made for the old shape.
       impl_->bullet->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(
