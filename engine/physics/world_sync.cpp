@@ -169,12 +169,26 @@ struct PhysicsWorld::ParentRotation {
   Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
-void PhysicsWorld::sync() {
+void PhysicsWorld::sync(bool for_query) {
   for (Rigidbody* rb : bodies_) sync_body_mode(*rb);
+  // Nothing in Bullet reads such a body's pose until the step (it rests there, meeting nothing);
+  // once a collider joins it, it is put in place before its shape is built.
+  auto unseen = [&](Rigidbody& rb) {
+    const BodyState& s = body_state(rb);
+    return for_query && s.kinematic_mode && s.children.empty() && !s.compound_dirty;
+  };
   ParentRotation parent;
-  for (Rigidbody* rb : bodies_) sync_body_pose(*rb, parent);
+  for (Rigidbody* rb : bodies_)
+    if (!unseen(*rb)) sync_body_pose(*rb, parent);
   for (Collider* c : colliders_) sync_collider(*c);
   for (WheelCollider* w : wheels_) sync_collider(*w);
+  if (for_query) {
+    ParentRotation joined;
+    for (Rigidbody* rb : bodies_) {
+      const BodyState& s = body_state(*rb);
+      if (s.kinematic_mode && s.children.empty() && s.compound_dirty) sync_body_pose(*rb, joined);
+    }
+  }
   for (Rigidbody* rb : bodies_) rebuild_body_shape(*rb);
 }
 
