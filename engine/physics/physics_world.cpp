@@ -211,7 +211,8 @@ void PhysicsWorld::add_collider(Collider& c) {
   if (s.id == 0) s.id = impl_->next_id++;
   s.registered = true;
   s.resolved = false;
-  if (PhysicsAccess::is_wheel(c))
+  s.wheel = PhysicsAccess::is_wheel(c);
+  if (s.wheel)
     wheels_.insert(static_cast<WheelCollider*>(&c), s.id);
   else
     colliders_.insert(&c, s.id);

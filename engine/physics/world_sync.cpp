@@ -36,11 +36,20 @@ Pose pose_in_body(const Collider& c, const Transform& body) {
   return {body.lossy_scale() * p, glm::normalize(q)};
 }
 
-uint64_t chain_signature(const Transform& from, uint64_t epoch) {
+// What a transform chain looks like now: which parents it has (with the body epoch mixed in)
+// and its change_count(), found in one walk up the chain.
+struct ChainStamp {
+  uint64_t signature = 0, changes = 0;
+};
+ChainStamp chain_stamp(const Transform& from, uint64_t epoch) {
+  ChainStamp c;
   uint64_t h = epoch * 0x9e3779b97f4a7c15ull;
-  for (const Transform* t = &from; t; t = t->parent())
+  for (const Transform* t = &from; t; t = t->parent()) {
     h = (h ^ reinterpret_cast<uintptr_t>(t)) * 0x100000001b3ull;
-  return h;
+    c.changes += t->own_change_count();
+  }
+  c.signature = h;
+  return c;
 }
 
 // A body with no shape (the rider's limbs while their colliders are off) can touch nothing:
@@ -244,8 +253,9 @@ void PhysicsWorld::sync_body_mode(Rigidbody& rb) {
 void PhysicsWorld::sync_body_pose(Rigidbody& rb, ParentRotation& parent) {
   BodyState& s = body_state(rb);
   const Transform& t = rb.transform();
-  const uint64_t changes = t.change_count();
-  const uint64_t chain = chain_signature(t, 0);
+  const ChainStamp now_stamp = chain_stamp(t, 0);
+  const uint64_t changes = now_stamp.changes;
+  const uint64_t chain = now_stamp.signature;
   if (s.synced_read && changes == s.synced_changes && chain == s.synced_chain) return;
   // As Transform::rotation works it out, with the parent's rotation shared.
   Pose now{t.position(), t.local_rotation()};
@@ -273,9 +283,11 @@ void PhysicsWorld::teleport(Rigidbody& rb, const Pose& pose, bool stop_kinematic
 
 void PhysicsWorld::sync_collider(Collider& c) {
   ColliderState& s = collider_state(c);
-  const bool wheel = PhysicsAccess::is_wheel(c);
-  const uint64_t sig = chain_signature(c.transform(), impl_->body_epoch);
-  const uint64_t stamp = c.transform().change_count();
+  const bool wheel = s.wheel;
+  const Transform& transform = c.transform();
+  const ChainStamp chain = chain_stamp(transform, impl_->body_epoch);
+  const uint64_t sig = chain.signature;
+  const uint64_t stamp = chain.changes;
   const bool unmoved = s.resolved && sig == s.chain_signature && stamp == s.pose_stamp;
   if (!s.resolved || sig != s.chain_signature ||
       (!wheel && c.is_trigger != s.attached_as_trigger)) {
@@ -289,7 +301,7 @@ void PhysicsWorld::sync_collider(Collider& c) {
   }
 
   ShapeDesc desc;
-  if (!unmoved) s.scale = glm::abs(c.transform().lossy_scale());
+  if (!unmoved) s.scale = glm::abs(transform.lossy_scale());
   const Vec3 scale = s.scale;
   PhysicsAccess::describe(c, desc, scale);
   if (!(desc == s.built)) {
@@ -326,7 +338,7 @@ void PhysicsWorld::sync_collider(Collider& c) {
   }
   s.pose_stamp = stamp;
   s.posed_center = c.center;
-  const Pose world{c.transform().transform_point(c.center), c.transform().rotation()};
+  const Pose world{transform.transform_point(c.center), transform.rotation()};
   if (!(world == s.world)) {
     wake_touching(c);
     s.world = world;

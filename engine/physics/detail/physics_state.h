@@ -67,6 +67,7 @@ enum ObjectKind : int { kNotOurs = -1, kBodyObject = 1, kColliderObject = 2 };
 struct ColliderState {
   uint64_t id = 0;  // creation order: fixes the order of contact events
   bool registered = false;
+  bool wheel = false;            // a WheelCollider, which never changes
   bool resolved = false;         // attachment found since the hierarchy last changed
   uint64_t chain_signature = 0;  // parents and body epoch when it was found
   Rigidbody* body = nullptr;     // the body it moves with, or null for scenery
