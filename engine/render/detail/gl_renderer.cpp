@@ -39,18 +39,17 @@ float luminance(Vec3 c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
 }  // namespace
 
+GlRenderer::GlRenderer()
+    : shadow_("shadow", {kShadowVertexShader}, {kShadowFragmentShader}),
+      sky_("sky", {kSkyVertexShader}, {kSkyFragmentShader},
+           "#version 330 core\n#define CLOUDS 0\n"),
+      sky_clouds_("sky with clouds", {kSkyVertexShader}, {kSkyFragmentShader},
+                  "#version 330 core\n#define CLOUDS 1\n") {}
+
 GlRenderer::~GlRenderer() { shutdown(); }
 
 bool GlRenderer::init() {
-  bool ok = shadow_.build("shadow", kShadowVertexShader, kShadowFragmentShader);
-  ok = sky_.build("sky", {kSkyVertexShader},
-                  {"#version 330 core\n#define CLOUDS 0\n", kSkyFragmentShader}) &&
-       ok;
-  ok = sky_clouds_.build("sky with clouds", {kSkyVertexShader},
-                         {"#version 330 core\n#define CLOUDS 1\n", kSkyFragmentShader}) &&
-       ok;
-  ok = particles_.init() && ok;
-  if (!ok) return false;
+  if (!particles_.init()) return false;
 
   glGenVertexArrays(1, &empty_vao_);
 

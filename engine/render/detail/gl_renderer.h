@@ -51,12 +51,13 @@ struct FrameInput {
 
 class GlRenderer {
  public:
-  GlRenderer() = default;
+  GlRenderer();
   ~GlRenderer();
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
-  // Makes the programs and fixed objects; false (logged) when the driver refuses.
+  // Makes the fixed objects; false (logged) when the driver refuses. Programs
+  // are built when a pass first draws with them.
   bool init();
   // Deletes every GL object; the context must still be current.
   void shutdown();
@@ -217,7 +218,7 @@ class GlRenderer {
   int material_size_ = 0;  // the picture size material_uses_ was made for
 
   bool ready_ = false;
-  GlProgram shadow_, sky_, sky_clouds_;
+  LazyProgram shadow_, sky_, sky_clouds_;
   LitPrograms lit_;
   ParticlePass particles_;
   unsigned empty_vao_ = 0;

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/mesh_group.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/quality.h"
 #include "engine/render/texture.h"
 #include "tests/engine/render/render_fixture.h"
@@ -84,6 +85,44 @@ TEST_F(WindowedRenderTest, ShadowsAppearFromQualityTwoAndEveryLevelRenders) {
       EXPECT_NEAR(brightness(in_shadow), brightness(in_sun), 0.03f);
       EXPECT_EQ(render().stats().shadow_draw_calls, 0);
     }
+  }
+}
+
+TEST_F(WindowedRenderTest, ProgramsMadeOnFirstUseDrawWhatArrivesAfterTheFirstFrames) {
+  // The renderer builds a program only when a pass first needs it: frames
+  // with a plain background and no particles build neither the sky's nor the
+  // particles'. When both turn up later, they must draw at once.
+  engine::Camera* camera = add_camera({0.0f, 0.0f, 0.0f});
+  camera->clear_flags = engine::CameraClearFlags::solid_color;
+  camera->background_color = Color{0.0f, 0.0f, 0.0f, 1.0f};
+  add_sun({50.0f, 30.0f, 0.0f}, false);
+  render().set_quality_level(0);
+  step(3);
+  EXPECT_EQ(render().stats().particles_drawn, 0);
+
+  auto* glow = engine::GameObject::create("Glow");
+  glow->transform().set_position({0.0f, 0.0f, 4.0f});
+  auto* ps = glow->add_component<engine::ParticleSystem>();
+  ps->additive = true;
+  ps->fade_out = false;
+  ps->start_speed = 0.0f;
+  ps->start_size = 3.0f;
+  ps->start_lifetime = 10.0f;
+  ps->burst_count = 40;
+  ps->start_color = kGreen;
+  ps->play();  // again: the burst comes with play, which awake ran before these settings
+  camera->clear_flags = engine::CameraClearFlags::skybox;
+  for (int level : {0, 5}) {
+    SCOPED_TRACE(testing::Message() << "quality " << level);
+    render().set_quality_level(level);
+    engine::Image image = frame();
+    EXPECT_GT(render().stats().particles_drawn, 0);
+    const Color glowing = image.pixel(image.width / 2, image.height / 2);
+    EXPECT_GT(glowing.g, 0.95f);
+    EXPECT_LT(glowing.r, 0.8f);
+    // Above the glow the sky shows (its gradient, clouds at the higher level).
+    engine::Ray up = camera->viewport_point_to_ray({0.5f, 1.0f - 0.5f / float(image.height), 1.0f});
+    expect_color_near(image.pixel(image.width / 2, 0), camera->sky_color(up.direction), 0.05f);
   }
 }
 
