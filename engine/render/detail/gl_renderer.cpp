@@ -44,7 +44,8 @@ GlRenderer::GlRenderer()
       sky_("sky", {kSkyVertexShader}, {kSkyFragmentShader},
            "#version 330 core\n#define CLOUDS 0\n"),
       sky_clouds_("sky with clouds", {kSkyVertexShader}, {kSkyFragmentShader},
-                  "#version 330 core\n#define CLOUDS 1\n") {}
+                  "#version 330 core\n#define CLOUDS 1\n"),
+      present_("present", {kPresentVertexShader}, {kPresentFragmentShader}) {}
 
 GlRenderer::~GlRenderer() { shutdown(); }
 
@@ -87,6 +88,7 @@ void GlRenderer::shutdown() {
   shadow_.release();
   sky_.release();
   sky_clouds_.release();
+  present_.release();
 }
 
 bool GlRenderer::bind_mesh(const Mesh& mesh) {

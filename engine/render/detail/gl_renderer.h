@@ -111,6 +111,8 @@ class GlRenderer {
     Vec3 n;
     float d;
   };
+  // Without samples the colour is a texture the present pass draws from, else
+  // a multisampled renderbuffer resolved into one.
   struct Target {
     unsigned fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0, samples = 0;
@@ -218,7 +220,7 @@ class GlRenderer {
   int material_size_ = 0;  // the picture size material_uses_ was made for
 
   bool ready_ = false;
-  LazyProgram shadow_, sky_, sky_clouds_;
+  LazyProgram shadow_, sky_, sky_clouds_, present_;
   LitPrograms lit_;
   ParticlePass particles_;
   unsigned empty_vao_ = 0;

@@ -413,6 +413,37 @@ TEST_F(WindowedRenderTest, PictureLoadedByPathColoursTheMesh) {
 
 class HeadlessRenderTest : public testing_support::RuntimeTest {};
 
+TEST_F(WindowedRenderTest, AFarPictureIsDrawnFromItsMipmapsAsItsAverage) {
+  // Stripes of one texel, black and white, seen from so far that a pixel
+  // spans dozens of them: every mipmap level must be there and averaged, or
+  // the pixel shows one stripe (or nothing, from an incomplete chain).
+  engine::Image stripes;
+  stripes.width = stripes.height = 64;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const uint8_t v = (x % 2) ? 255 : 0;
+      stripes.rgba.insert(stripes.rgba.end(), {v, v, v, 255});
+    }
+  auto picture = engine::Texture::from_image(std::move(stripes));
+  add_camera({0.0f, 0.0f, 0.0f});
+  auto* sun = add_sun({0.0f, 0.0f, 0.0f}, false);
+  sun->intensity = 1.0f;
+  auto* sign = add_mesh("quad", {0.0f, 0.0f, 60.0f}, Color{1.0f}, Vec3{2.0f});
+  sign->texture = picture;
+  for (int level : {2, 5}) {
+    SCOPED_TRACE(testing::Message() << "quality " << level);
+    render().set_quality_level(level);
+    picture->filter =
+        level == 2 ? engine::TextureFilter::nearest_mipmap : engine::TextureFilter::linear;
+    const engine::Image image = frame();
+    const Color a = image.pixel(image.width / 2, image.height / 2);
+    const Color b = image.pixel(image.width / 2 + 1, image.height / 2);
+    EXPECT_NEAR(brightness(a), brightness(b), 0.05f);
+    EXPECT_GT(brightness(a), 0.15f);
+    EXPECT_LT(brightness(a), 0.85f);
+  }
+}
+
 TEST_F(HeadlessRenderTest, ScreenshotWithoutAWindowFailsWithALogLine) {
   bool called = false, ok = true;
   runtime->system<engine::RenderSystem>().request_screenshot("never.png", [&](bool r) {
