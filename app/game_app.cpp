@@ -284,6 +284,9 @@ void register_all_components() {
 
 int run_game(const Options& options) {
   const auto started = std::chrono::steady_clock::now();
+  // A run's report holds its own log: lines of an earlier run in the same process (a test
+  // running several) are not this run's.
+  engine::log::clear_capture();
   engine::Application::install_quit_signals();
   register_all_components();
   set_up_host(options);

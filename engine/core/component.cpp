@@ -21,7 +21,12 @@ ComponentClass& component_class_of(const Component& c) {
   // One record per concrete class for the whole run (never freed: classes do not go away).
   static std::unordered_map<std::type_index, std::unique_ptr<ComponentClass>> classes;
   auto& slot = classes[std::type_index(typeid(c))];
-  if (!slot) slot = std::make_unique<ComponentClass>();
+  if (!slot) {
+    slot = std::make_unique<ComponentClass>();
+    // Room for every type a class is asked about, so that the first cast of a kind met mid-ride
+    // (a contact with an object not touched before) does not allocate in the frame.
+    slot->is_a.reserve(16);
+  }
   c.class_ = slot.get();
   return *slot;
 }
@@ -42,6 +47,7 @@ void Component::set_enabled(bool on) {
 void ComponentSetup::prepare(Component& c, const ComponentType* type, bool enabled) {
   c.type_name_ = type ? &type->name : nullptr;
   c.enabled_ = enabled;
+  detail::component_class_of(c);  // the class record made at load, not in the first frame that asks
 }
 
 }  // namespace engine

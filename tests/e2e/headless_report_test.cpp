@@ -42,6 +42,23 @@ TEST(HeadlessRun, ReportHoldsSceneFramesLogAndDumps) {
   EXPECT_TRUE(r["dumps"]["Nobody"].is_null());
 }
 
+TEST(HeadlessRun, EachRunsReportHoldsOnlyItsOwnLog) {
+  TempDir dir;
+  std::string error;
+  auto options =
+      app::parse_options({"--headless", "--scene", "sample", "--frames", "120", "--report",
+                          dir.file("r.json"), "--prefs", dir.file("prefs.json")},
+                         error);
+  ASSERT_TRUE(options) << error;
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(app::run_game(*options), 0);
+    const auto r = nlohmann::json::parse(read_text(dir.file("r.json")));
+    int ticks = 0;
+    for (const auto& line : r["log"]) ticks += line["text"] == "tick 1";
+    EXPECT_EQ(ticks, 1) << "run " << run;
+  }
+}
+
 TEST(HeadlessRun, BadOptionsAreRefusedWithAReason) {
   std::string error;
   for (const char* bad : {"-1", "10", "two"})

@@ -53,6 +53,7 @@ void close_shared_device() {
 AlDevice::AlDevice(void* device, void* context, bool loopback)
     : device_(device), context_(context), loopback_(loopback) {
   open_devices().push_back(this);
+  buffers_.reserve(64);
   make_current();
   set_up_context();
 }
@@ -142,8 +143,14 @@ void AlDevice::make_current() {
   current_context = context_;
 }
 
+unsigned* AlDevice::find_buffer(uint64_t clip_serial) {
+  for (auto& [serial, buffer] : buffers_)
+    if (serial == clip_serial) return &buffer;
+  return nullptr;
+}
+
 unsigned AlDevice::buffer_for(const AudioClip& clip) {
-  if (auto it = buffers_.find(clip.serial()); it != buffers_.end()) return it->second;
+  if (const unsigned* known = find_buffer(clip.serial())) return *known;
   if (clip.samples().empty()) return 0;
   make_current();
   alGetError();
@@ -158,7 +165,7 @@ unsigned AlDevice::buffer_for(const AudioClip& clip) {
     log::warning("sound: the device would not take clip \"" + clip.asset_name() + "\"");
     return 0;
   }
-  buffers_.emplace(clip.serial(), buffer);
+  buffers_.emplace_back(clip.serial(), buffer);
   return buffer;
 }
 
@@ -217,11 +224,13 @@ void AlDevice::render(float* out, int frames) {
 }
 
 void AlDevice::forget(uint64_t clip_serial) {
-  auto it = buffers_.find(clip_serial);
+  auto it = std::find_if(buffers_.begin(), buffers_.end(),
+                         [&](const auto& b) { return b.first == clip_serial; });
   if (it == buffers_.end()) return;
   make_current();
   alDeleteBuffers(1, &it->second);
-  buffers_.erase(it);
+  *it = buffers_.back();  // the last clip takes its place
+  buffers_.pop_back();
 }
 
 void forget_clip(uint64_t clip_serial) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -56,7 +56,10 @@ class AlDevice {
   void* device_;   // ALCdevice
   void* context_;  // ALCcontext
   bool loopback_;
-  std::unordered_map<uint64_t, unsigned> buffers_;
+  // The clips on the device (clip serial, buffer): a short list, searched in place, with room
+  // kept for a level's clips so the first play of one mid-ride does not allocate.
+  std::vector<std::pair<uint64_t, unsigned>> buffers_;
+  unsigned* find_buffer(uint64_t clip_serial);
   std::vector<unsigned> free_sources_;
   std::vector<unsigned> all_sources_;
   size_t in_use_ = 0;

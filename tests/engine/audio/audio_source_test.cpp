@@ -215,4 +215,31 @@ TEST_F(AudioTest, DisablingASourceStopsIt) {
   EXPECT_EQ(s->time(), 0.0f);
 }
 
+// The device keeps one buffer per clip; a clip that goes away takes its buffer with it, and every
+// other clip still finds its own.
+TEST_F(AudioTest, AClipThatGoesAwayLeavesTheOthersPlayable) {
+  if (!audio().use_loopback_output()) GTEST_SKIP() << "OpenAL has no loopback device here";
+  GameObject::create("Camera")->add_component<AudioListener>();
+  std::shared_ptr<engine::AudioClip> clips[] = {tone(1.0f, 220.0f), tone(1.0f, 440.0f),
+                                                tone(1.0f, 880.0f)};
+  std::vector<AudioSource*> first;
+  for (const auto& c : clips) {
+    first.push_back(make_source(c, true));
+    first.back()->play();
+  }
+  step(2);
+  for (AudioSource* s : first) engine::destroy(&s->game_object());
+  step(1);
+  clips[0].reset();  // its buffer is given back
+  for (int i : {2, 1}) {
+    AudioSource* s = make_source(clips[i], true);
+    s->play();
+    step(2);
+    EXPECT_GT(rms(settled_mix(), 0), 0.05f) << "clip " << i;
+    engine::destroy(&s->game_object());
+    step(1);
+    EXPECT_LT(rms(settled_mix(), 0), 1e-4f) << "silent again after clip " << i;
+  }
+}
+
 }  // namespace
