@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -206,6 +207,7 @@ void GlRenderer::gather(const FrameInput& in) {
 void GlRenderer::draw(const FrameInput& in, RenderStats& stats) {
   stats = RenderStats{};
   if (!ready_ || in.surface_width <= 0 || in.surface_height <= 0) return;
+  if (frames_into_scene_ < INT32_MAX) ++frames_into_scene_;
   const QualityLevel& q = *in.quality;
   const int tw = std::max(1, int(std::lround(float(in.surface_width) * q.resolution_scale)));
   const int th = std::max(1, int(std::lround(float(in.surface_height) * q.resolution_scale)));
@@ -233,6 +235,7 @@ void GlRenderer::draw(const FrameInput& in, RenderStats& stats) {
     ++stats.cameras;
   }
   present_pass(in);
+  stats.lit_variants = lit_.built_count();
   report_errors();
 }
 

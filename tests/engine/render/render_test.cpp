@@ -126,6 +126,46 @@ TEST_F(WindowedRenderTest, ProgramsMadeOnFirstUseDrawWhatArrivesAfterTheFirstFra
   }
 }
 
+TEST_F(WindowedRenderTest, AFarBatchFirstSeenMidSceneDrawsWithAVariantAlreadyBuilt) {
+  // Quality 2 casts shadows 30 m out. A static box far beyond them, first in
+  // view once the scene has run a while, must not stall a frame on a new
+  // program: the shadowed variant already built draws the very pixels the
+  // variant without the lookup would.
+  render().set_quality_level(2);
+  engine::Camera* camera = add_camera({0.0f, 2.0f, 0.0f});
+  camera->far_clip_plane = 500.0f;
+  add_sun({50.0f, 30.0f, 0.0f}, true);
+  add_mesh("box", {0.0f, 0.0f, 6.0f}, kGreen)->game_object().set_static(true);
+  const Vec3 far_point{0.0f, 2.0f, 117.0f};
+  auto far_box = [&] {
+    auto* r = add_mesh("box", {0.0f, 2.0f, 120.0f}, kRed, Vec3{6.0f});
+    r->game_object().set_static(true);
+    return r;
+  };
+  step(10);
+  const int variants = render().stats().lit_variants;
+  EXPECT_GT(variants, 0);
+  far_box();
+  const engine::Image late = frame();
+  EXPECT_EQ(render().stats().lit_variants, variants);
+  const Color drawn = pixel_at(late, *camera, far_point);
+  EXPECT_GT(drawn.r, 0.3f);
+
+  // The same scene with the box there from its first frame builds the
+  // variant without the lookup, and the box comes out the same.
+  start(base_options());
+  render().attach_window(*window);
+  render().set_quality_level(2);
+  camera = add_camera({0.0f, 2.0f, 0.0f});
+  camera->far_clip_plane = 500.0f;
+  add_sun({50.0f, 30.0f, 0.0f}, true);
+  add_mesh("box", {0.0f, 0.0f, 6.0f}, kGreen)->game_object().set_static(true);
+  far_box();
+  const engine::Image early = frame();
+  EXPECT_GT(render().stats().lit_variants, variants);
+  expect_color_near(pixel_at(early, *camera, far_point), drawn, 0.004f);
+}
+
 TEST_F(WindowedRenderTest, StaticBatchingDrawsTheSamePictureInFewerCalls) {
   engine::Camera* camera = add_camera({0.0f, 6.0f, -4.0f}, {35.0f, 0.0f, 0.0f});
   (void)camera;
