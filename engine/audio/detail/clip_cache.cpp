@@ -6,13 +6,15 @@ namespace engine::audio_detail {
 
 namespace {
 
+// The second layout of these files, under a name of its own: a game of the
+// first layout beside this one never reads (and replaces) this one's files.
 constexpr std::string_view kMagic = "SBCLIP2";
 constexpr uint64_t kMaxSamples = uint64_t(1) << 26;  // far above any clip the game makes
 
 std::string file_for(std::string_view name) {
   const std::string dir = clip_cache_dir();
   if (dir.empty()) return {};
-  return dir + "/" + std::string(name) + "-" + STUNTBIKE_SYNTH_HASH + ".clip";
+  return dir + "/" + std::string(name) + "-" + STUNTBIKE_SYNTH_HASH + ".clip2";
 }
 
 }  // namespace
