@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -39,18 +40,18 @@ float luminance(Vec3 c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
 }  // namespace
 
+GlRenderer::GlRenderer()
+    : shadow_("shadow", {kShadowVertexShader}, {kShadowFragmentShader}),
+      sky_("sky", {kSkyVertexShader}, {kSkyFragmentShader},
+           "#version 330 core\n#define CLOUDS 0\n"),
+      sky_clouds_("sky with clouds", {kSkyVertexShader}, {kSkyFragmentShader},
+                  "#version 330 core\n#define CLOUDS 1\n"),
+      present_("present", {kPresentVertexShader}, {kPresentFragmentShader}) {}
+
 GlRenderer::~GlRenderer() { shutdown(); }
 
 bool GlRenderer::init() {
-  bool ok = shadow_.build("shadow", kShadowVertexShader, kShadowFragmentShader);
-  ok = sky_.build("sky", {kSkyVertexShader},
-                  {"#version 330 core\n#define CLOUDS 0\n", kSkyFragmentShader}) &&
-       ok;
-  ok = sky_clouds_.build("sky with clouds", {kSkyVertexShader},
-                         {"#version 330 core\n#define CLOUDS 1\n", kSkyFragmentShader}) &&
-       ok;
-  ok = particles_.init() && ok;
-  if (!ok) return false;
+  if (!particles_.init()) return false;
 
   glGenVertexArrays(1, &empty_vao_);
 
@@ -88,6 +89,7 @@ void GlRenderer::shutdown() {
   shadow_.release();
   sky_.release();
   sky_clouds_.release();
+  present_.release();
 }
 
 bool GlRenderer::bind_mesh(const Mesh& mesh) {
@@ -205,6 +207,7 @@ void GlRenderer::gather(const FrameInput& in) {
 void GlRenderer::draw(const FrameInput& in, RenderStats& stats) {
   stats = RenderStats{};
   if (!ready_ || in.surface_width <= 0 || in.surface_height <= 0) return;
+  if (frames_into_scene_ < INT32_MAX) ++frames_into_scene_;
   const QualityLevel& q = *in.quality;
   const int tw = std::max(1, int(std::lround(float(in.surface_width) * q.resolution_scale)));
   const int th = std::max(1, int(std::lround(float(in.surface_height) * q.resolution_scale)));
@@ -232,6 +235,7 @@ void GlRenderer::draw(const FrameInput& in, RenderStats& stats) {
     ++stats.cameras;
   }
   present_pass(in);
+  stats.lit_variants = lit_.built_count();
   report_errors();
 }
 

@@ -51,12 +51,13 @@ struct FrameInput {
 
 class GlRenderer {
  public:
-  GlRenderer() = default;
+  GlRenderer();
   ~GlRenderer();
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
-  // Makes the programs and fixed objects; false (logged) when the driver refuses.
+  // Makes the fixed objects; false (logged) when the driver refuses. Programs
+  // are built when a pass first draws with them.
   bool init();
   // Deletes every GL object; the context must still be current.
   void shutdown();
@@ -64,6 +65,8 @@ class GlRenderer {
   // with framebuffer 0 bound and the viewport over the whole window.
   void draw(const FrameInput& in, RenderStats& stats);
   void invalidate_batches() { batches_.invalidate(); }
+  // A new scene: its first frames build every lit variant they draw with.
+  void scene_changed() { frames_into_scene_ = 0; }
 
  private:
   struct FrameLight {
@@ -110,6 +113,8 @@ class GlRenderer {
     Vec3 n;
     float d;
   };
+  // Without samples the colour is a texture the present pass draws from, else
+  // a multisampled renderbuffer resolved into one.
   struct Target {
     unsigned fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0, samples = 0;
@@ -188,8 +193,11 @@ class GlRenderer {
   void opaque_pass(const View& view, const FrameInput& in, RenderStats& stats);
   void transparent_pass(const View& view, const FrameInput& in, RenderStats& stats);
   // Makes the variant for these features current, with the frame's uniforms
-  // given to it once per camera; null when it does not build.
-  LitProgram* use_lit(const View& view, const FrameInput& in, LitFeatures f);
+  // given to it once per camera; null when it does not build. Past a scene's
+  // first frames a variant already built that draws the same pixels stands in
+  // for one not built yet (see LitPrograms::built_alike; `taps_alike`: shadow
+  // lookups that would change nothing here, or -1).
+  LitProgram* use_lit(const View& view, const FrameInput& in, LitFeatures f, int taps_alike = -1);
   void set_frame_uniforms(LitProgram& p, const View& view, const FrameInput& in);
   // Picks the lights that reach the sphere, nearest first, into chosen_.
   void choose_lights(Vec3 center, float radius, int max_lights);
@@ -217,7 +225,7 @@ class GlRenderer {
   int material_size_ = 0;  // the picture size material_uses_ was made for
 
   bool ready_ = false;
-  GlProgram shadow_, sky_, sky_clouds_;
+  LazyProgram shadow_, sky_, sky_clouds_, present_;
   LitPrograms lit_;
   ParticlePass particles_;
   unsigned empty_vao_ = 0;
@@ -245,7 +253,8 @@ class GlRenderer {
   float lod_pixels_per_metre_ = 0.0f;  // target pixels one metre covers one metre away
   bool shadows_this_camera_ = false;
   bool drawing_shadows_ = false;
-  unsigned camera_pass_ = 0;  // counts camera passes: variants get their uniforms once a pass
+  unsigned camera_pass_ = 0;
+  int frames_into_scene_ = 0;  // counts camera passes: variants get their uniforms once a pass
   const LitProgram* current_lit_ = nullptr;
   std::vector<GLenum> reported_errors_;
 };

@@ -7,9 +7,14 @@
 
 namespace engine::detail {
 
+namespace {
+constexpr GLuint kPresentUnit = 2;  // a unit the world's passes leave alone
+}  // namespace
+
 void GlRenderer::release_target(Target& t) {
   if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
-  if (t.color) glDeleteRenderbuffers(1, &t.color);
+  if (t.color && t.samples > 0) glDeleteRenderbuffers(1, &t.color);
+  if (t.color && t.samples == 0) glDeleteTextures(1, &t.color);
   if (t.depth) glDeleteRenderbuffers(1, &t.depth);
   t = Target{};
 }
@@ -24,13 +29,22 @@ void GlRenderer::ensure_target(Target& t, int width, int height, int samples, bo
   t.samples = samples;
   glGenFramebuffers(1, &t.fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-  glGenRenderbuffers(1, &t.color);
-  glBindRenderbuffer(GL_RENDERBUFFER, t.color);
-  if (samples > 0)
+  if (samples > 0) {
+    glGenRenderbuffers(1, &t.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.color);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-  else
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+  } else {
+    glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+  }
   if (with_depth) {
     glGenRenderbuffers(1, &t.depth);
     glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
@@ -67,7 +81,10 @@ void GlRenderer::clear_target() {
 
 void GlRenderer::present_pass(const FrameInput& in) {
   // Into the window: resolve the samples first (a resolving blit needs equal
-  // sizes and formats), then stretch to the window with one filtered copy.
+  // sizes and formats), then stretch to the window with one filtered draw. A
+  // draw rather than a blit: on the software renderer the first blit of a run
+  // sets up the driver's own copying programs, tens of milliseconds before
+  // the first frame can be shown.
   glDisable(GL_SCISSOR_TEST);
   const Target* source = &scene_;
   if (scene_.samples > 0) {
@@ -78,13 +95,28 @@ void GlRenderer::present_pass(const FrameInput& in) {
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
     source = &resolve_;
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, source->fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  const bool same_size = source->width == in.surface_width && source->height == in.surface_height;
-  glBlitFramebuffer(0, 0, source->width, source->height, 0, 0, in.surface_width, in.surface_height,
-                    GL_COLOR_BUFFER_BIT, same_size ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, in.surface_width, in.surface_height);
+  if (present_.ready()) {
+    const bool same_size = source->width == in.surface_width && source->height == in.surface_height;
+    const GLint filter = same_size ? GL_NEAREST : GL_LINEAR;
+    glActiveTexture(GL_TEXTURE0 + kPresentUnit);
+    glBindTexture(GL_TEXTURE_2D, source->color);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    present_.use();
+    glUniform1i(present_.uniform("u_picture"), GLint(kPresentUnit));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(empty_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+  }
+  current_lit_ = nullptr;
   glBindVertexArray(0);
   glUseProgram(0);
 }

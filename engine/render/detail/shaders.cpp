@@ -519,4 +519,21 @@ void main() {
 }
 )";
 
+const char* const kPresentVertexShader = R"(#version 330 core
+out vec2 v_uv;
+void main() {
+  // One triangle over the whole window, from the vertex number alone.
+  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  v_uv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kPresentFragmentShader = R"(#version 330 core
+in vec2 v_uv;
+uniform sampler2D u_picture;
+out vec4 frag_color;
+void main() { frag_color = texture(u_picture, v_uv); }
+)";
+
 }  // namespace engine::detail
