@@ -26,3 +26,18 @@ function(stuntbike_test name folder)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null")
 endfunction()
+
+# stuntbike_source_digest(<var> files...)
+# A short hash of the files' contents, for naming cache files after the code
+# that makes what they hold; the build reconfigures when one of them changes.
+function(stuntbike_source_digest var)
+  set(all "")
+  foreach(source ${ARGN})
+    file(SHA256 "${source}" digest)
+    string(APPEND all "${digest}")
+  endforeach()
+  string(SHA256 all "${all}")
+  string(SUBSTRING "${all}" 0 16 all)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARGN})
+  set(${var} "${all}" PARENT_SCOPE)
+endfunction()

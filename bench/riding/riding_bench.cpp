@@ -94,9 +94,13 @@ struct Course {
   }
   // Every 15 s the bike goes back to the start of the circle, so it never leaves the course.
   void back_to_the_circle() { place({-45.0f, 0.9f, 40.0f}); }
-  // One physics step as the runtime runs it, with the clock advanced by the step.
+  // One physics step as the runtime runs it in a steady ride, with the clock advanced by the
+  // step: at 50 frames a second and above each step is the only one of its frame, so the frame
+  // count moves on with it (behaviours that look once a frame, such as the rider's crash probe,
+  // look again in a step only when a slow frame runs several).
   void physics_step() {
     engine::detail::Clock& c = engine::detail::clock();
+    ++c.frame_count;
     c.time += c.fixed_delta_time;
     c.fixed_time += c.fixed_delta_time;
     c.in_fixed_step = true;

@@ -77,6 +77,8 @@ class Transform final : public Component {
     for (const Transform* t = this; t; t = t->parent_) n += t->changes_;
     return n;
   }
+  // This transform's own share of change_count(), for readers that walk the chain anyway.
+  uint64_t own_change_count() const { return changes_; }
 
  private:
   friend class GameObject;

@@ -86,6 +86,9 @@ std::unique_ptr<PhysicsWorld::Bullet> new_bullet_world() {
   auto b = std::make_unique<PhysicsWorld::Bullet>();
   b->world.setGravity(btVector3(0, 0, 0));  // gravity is ours, applied before the wheels push
   b->world.setForceUpdateAllAabbs(false);   // scenery updates its bounds when it moves
+  // Pairs found once a step, the moving objects' tree against itself and against the resting
+  // one, instead of one tree walk for every object that moves: the rider's limbs move each step.
+  b->broadphase.m_deferedcollide = true;
   return b;
 }
 
@@ -208,7 +211,8 @@ void PhysicsWorld::add_collider(Collider& c) {
   if (s.id == 0) s.id = impl_->next_id++;
   s.registered = true;
   s.resolved = false;
-  if (PhysicsAccess::is_wheel(c))
+  s.wheel = PhysicsAccess::is_wheel(c);
+  if (s.wheel)
     wheels_.insert(static_cast<WheelCollider*>(&c), s.id);
   else
     colliders_.insert(&c, s.id);
@@ -283,8 +287,23 @@ void PhysicsWorld::prepare_body(Rigidbody& rb, float dt) {
   } else if (s.kinematic_mode) {
     b.setInterpolationWorldTransform(b.getWorldTransform());  // standing still
   }
+  if (s.kinematic_mode) {
+    // A kinematic body with no shape that was only put in place (the rider's limbs, posed by
+    // the animator) rests in Bullet, at rest: Bullet then neither works out its motion nor
+    // refreshes its bounds every step. Moved by MovePosition, it is awake for its velocity.
+    if (s.children.empty() && !s.moved_kinematically) {
+      if (b.getActivationState() != ISLAND_SLEEPING) b.forceActivationState(ISLAND_SLEEPING);
+      b.setLinearVelocity(btVector3(0, 0, 0));
+      b.setAngularVelocity(btVector3(0, 0, 0));
+    } else if (b.getActivationState() != DISABLE_DEACTIVATION) {
+      b.forceActivationState(DISABLE_DEACTIVATION);
+      if (s.in_world) impl_->bullet->world.updateSingleAabb(&b);
+    }
+  }
 
-  if (s.held_dirty) {
+  // What the freezes hold, read only by a body that has one: the rider's limbs, put in place
+  // every step, would otherwise work out Euler angles nobody reads.
+  if (s.held_dirty && any_frozen(rb.constraints_)) {
     s.held_euler = to_euler(s.synced.rotation);
     s.held_position = to_vec(b.getCenterOfMassPosition());
     s.held_dirty = false;

@@ -102,8 +102,9 @@ class PhysicsWorld final : public System {
   void add_collider(Collider& collider);
   void remove_collider(Collider& collider);
 
-  // Structure and poses: transforms → simulation.
-  void sync();
+  // Structure and poses: transforms → simulation. A query's sync leaves out the poses of
+  // kinematic bodies with no shape, which no query can meet; the step's sync puts them in place.
+  void sync(bool for_query = false);
   void sync_body_mode(Rigidbody& body);
   struct ParentRotation;
   void sync_body_pose(Rigidbody& body, ParentRotation& parent);

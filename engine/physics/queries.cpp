@@ -152,7 +152,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
                            LayerMask layers, QueryTriggers triggers) {
   max_distance = std::min(max_distance, kMaxQueryDistance);
   if (!usable_direction(direction, max_distance)) return false;
-  sync();
+  sync(true);
   const Vec3 to = origin + glm::normalize(direction) * max_distance;
   const Filter f = filter(layers, triggers, queries_hit_triggers);
   RayCollector rc(f, origin, to, nullptr);
@@ -166,7 +166,7 @@ std::vector<RaycastHit> PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, f
                                                   LayerMask layers, QueryTriggers triggers) {
   max_distance = std::min(max_distance, kMaxQueryDistance);
   if (!usable_direction(direction, max_distance)) return {};
-  sync();
+  sync(true);
   const Vec3 to = origin + glm::normalize(direction) * max_distance;
   const Filter f = filter(layers, triggers, queries_hit_triggers);
   std::vector<Found> found;
@@ -179,7 +179,7 @@ bool PhysicsWorld::sphere_cast(Vec3 origin, float radius, Vec3 direction, Raycas
                                float max_distance, LayerMask layers, QueryTriggers triggers) {
   max_distance = std::min(max_distance, kMaxQueryDistance);
   if (!usable_direction(direction, max_distance) || !(radius > 0.0f)) return false;
-  sync();
+  sync(true);
   const Vec3 to = origin + glm::normalize(direction) * max_distance;
   const Filter f = filter(layers, triggers, queries_hit_triggers);
   SweepCollector sc(f, nullptr, nullptr);
@@ -197,7 +197,7 @@ std::vector<RaycastHit> PhysicsWorld::sphere_cast_all(Vec3 origin, float radius,
                                                       QueryTriggers triggers) {
   max_distance = std::min(max_distance, kMaxQueryDistance);
   if (!usable_direction(direction, max_distance) || !(radius > 0.0f)) return {};
-  sync();
+  sync(true);
   const Vec3 to = origin + glm::normalize(direction) * max_distance;
   const Filter f = filter(layers, triggers, queries_hit_triggers);
   std::vector<Found> found;

@@ -190,7 +190,10 @@ void Rigidbody::add_force_at_position(Vec3 force, Vec3 world_point, ForceMode mo
   accumulate(force, glm::cross(world_point - world_center_of_mass(), force), mode);
 }
 
-bool Rigidbody::is_sleeping() const { return live(state_) && !state_->body->isActive(); }
+bool Rigidbody::is_sleeping() const {
+  // A kinematic body never sleeps; one with no shape only rests inside Bullet.
+  return live(state_) && !state_->kinematic_mode && !state_->body->isActive();
+}
 
 void Rigidbody::sleep() {
   if (!live(state_) || state_->kinematic_mode) return;

@@ -36,11 +36,32 @@ Pose pose_in_body(const Collider& c, const Transform& body) {
   return {body.lossy_scale() * p, glm::normalize(q)};
 }
 
-uint64_t chain_signature(const Transform& from, uint64_t epoch) {
+// What a transform chain looks like now: which parents it has (with the body epoch mixed in)
+// and its change_count(), found in one walk up the chain.
+struct ChainStamp {
+  uint64_t signature = 0, changes = 0;
+};
+ChainStamp chain_stamp(const Transform& from, uint64_t epoch) {
+  ChainStamp c;
   uint64_t h = epoch * 0x9e3779b97f4a7c15ull;
-  for (const Transform* t = &from; t; t = t->parent())
+  for (const Transform* t = &from; t; t = t->parent()) {
     h = (h ^ reinterpret_cast<uintptr_t>(t)) * 0x100000001b3ull;
-  return h;
+    c.changes += t->own_change_count();
+  }
+  c.signature = h;
+  return c;
+}
+
+// A body with no shape (the rider's limbs while their colliders are off) can touch nothing:
+// in a broadphase group of its own that meets no group, it costs no pairs and no tree walks.
+void apply_body_filter(BodyState& s) {
+  btBroadphaseProxy* proxy = s.body->getBroadphaseHandle();
+  if (!proxy) return;
+  const bool shapeless = s.children.empty();
+  proxy->m_collisionFilterGroup = shapeless          ? 0
+                                  : s.kinematic_mode ? kKinematicGroup
+                                                     : kDynamicGroup;
+  proxy->m_collisionFilterMask = shapeless ? 0 : kAllGroups;
 }
 
 // The nearest body that is taking part in the simulation, on the collider's
@@ -132,6 +153,9 @@ void PhysicsWorld::make_own_object(Collider& c) {
     mask = kAllGroups;
   } else {
     flags |= btCollisionObject::CF_STATIC_OBJECT;
+    // Asleep, as Bullet keeps its own static bodies: the world then neither refreshes its bounds
+    // nor moves it in the broadphase every step. When code moves it, the sync does both.
+    obj->forceActivationState(ISLAND_SLEEPING);
   }
   obj->setCollisionFlags(flags);
   obj->setFriction(c.friction);
@@ -154,12 +178,26 @@ struct PhysicsWorld::ParentRotation {
   Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
-void PhysicsWorld::sync() {
+void PhysicsWorld::sync(bool for_query) {
   for (Rigidbody* rb : bodies_) sync_body_mode(*rb);
+  // Nothing in Bullet reads such a body's pose until the step (it rests there, meeting nothing);
+  // once a collider joins it, it is put in place before its shape is built.
+  auto unseen = [&](Rigidbody& rb) {
+    const BodyState& s = body_state(rb);
+    return for_query && s.kinematic_mode && s.children.empty() && !s.compound_dirty;
+  };
   ParentRotation parent;
-  for (Rigidbody* rb : bodies_) sync_body_pose(*rb, parent);
+  for (Rigidbody* rb : bodies_)
+    if (!unseen(*rb)) sync_body_pose(*rb, parent);
   for (Collider* c : colliders_) sync_collider(*c);
   for (WheelCollider* w : wheels_) sync_collider(*w);
+  if (for_query) {
+    ParentRotation joined;
+    for (Rigidbody* rb : bodies_) {
+      const BodyState& s = body_state(*rb);
+      if (s.kinematic_mode && s.children.empty() && s.compound_dirty) sync_body_pose(*rb, joined);
+    }
+  }
   for (Rigidbody* rb : bodies_) rebuild_body_shape(*rb);
 }
 
@@ -192,6 +230,7 @@ void PhysicsWorld::sync_body_mode(Rigidbody& rb) {
     b.setAngularVelocity(btVector3(0, 0, 0));
     b.forceActivationState(DISABLE_DEACTIVATION);
     world.addRigidBody(&b, kKinematicGroup, kAllGroups);
+    apply_body_filter(s);
   } else {
     const float mass = rb.mass_ > 0.0f ? rb.mass_ : 1.0f;
     b.setMassProps(mass, btVector3(s.inertia[0][0], s.inertia[1][1], s.inertia[2][2]));
@@ -204,6 +243,7 @@ void PhysicsWorld::sync_body_mode(Rigidbody& rb) {
     b.forceActivationState(ACTIVE_TAG);
     b.setDeactivationTime(0.0f);
     world.addRigidBody(&b, kDynamicGroup, kAllGroups);
+    apply_body_filter(s);
   }
   b.setInterpolationWorldTransform(b.getWorldTransform());
   s.in_world = true;
@@ -213,8 +253,9 @@ void PhysicsWorld::sync_body_mode(Rigidbody& rb) {
 void PhysicsWorld::sync_body_pose(Rigidbody& rb, ParentRotation& parent) {
   BodyState& s = body_state(rb);
   const Transform& t = rb.transform();
-  const uint64_t changes = t.change_count();
-  const uint64_t chain = chain_signature(t, 0);
+  const ChainStamp now_stamp = chain_stamp(t, 0);
+  const uint64_t changes = now_stamp.changes;
+  const uint64_t chain = now_stamp.signature;
   if (s.synced_read && changes == s.synced_changes && chain == s.synced_chain) return;
   // As Transform::rotation works it out, with the parent's rotation shared.
   Pose now{t.position(), t.local_rotation()};
@@ -242,9 +283,11 @@ void PhysicsWorld::teleport(Rigidbody& rb, const Pose& pose, bool stop_kinematic
 
 void PhysicsWorld::sync_collider(Collider& c) {
   ColliderState& s = collider_state(c);
-  const bool wheel = PhysicsAccess::is_wheel(c);
-  const uint64_t sig = chain_signature(c.transform(), impl_->body_epoch);
-  const uint64_t stamp = c.transform().change_count();
+  const bool wheel = s.wheel;
+  const Transform& transform = c.transform();
+  const ChainStamp chain = chain_stamp(transform, impl_->body_epoch);
+  const uint64_t sig = chain.signature;
+  const uint64_t stamp = chain.changes;
   const bool unmoved = s.resolved && sig == s.chain_signature && stamp == s.pose_stamp;
   if (!s.resolved || sig != s.chain_signature ||
       (!wheel && c.is_trigger != s.attached_as_trigger)) {
@@ -258,7 +301,7 @@ void PhysicsWorld::sync_collider(Collider& c) {
   }
 
   ShapeDesc desc;
-  if (!unmoved) s.scale = glm::abs(c.transform().lossy_scale());
+  if (!unmoved) s.scale = glm::abs(transform.lossy_scale());
   const Vec3 scale = s.scale;
   PhysicsAccess::describe(c, desc, scale);
   if (!(desc == s.built)) {
@@ -295,7 +338,7 @@ void PhysicsWorld::sync_collider(Collider& c) {
   }
   s.pose_stamp = stamp;
   s.posed_center = c.center;
-  const Pose world{c.transform().transform_point(c.center), c.transform().rotation()};
+  const Pose world{transform.transform_point(c.center), transform.rotation()};
   if (!(world == s.world)) {
     wake_touching(c);
     s.world = world;
@@ -378,6 +421,7 @@ void PhysicsWorld::rebuild_body_shape(Rigidbody& rb) {
   if (shape != b.getCollisionShape() || s.compound_dirty) {
     b.setCollisionShape(shape);
     if (s.in_world) {
+      apply_body_filter(s);
       // Contact points name compound children by index, and pairs keep the
       // algorithm made for the old shape.
       impl_->bullet->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(

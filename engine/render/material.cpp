@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "engine/render/detail/picture_cache.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -317,7 +318,9 @@ std::shared_ptr<Texture> material_texture(const std::string& name, int size) {
   auto key = std::make_pair(name, size);
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
-  Image image = generate_material_image(name, size);
+  if (!find_material(name)) return nullptr;
+  Image image = detail::cached_picture("material-" + name + "-" + std::to_string(size),
+                                       [&] { return generate_material_image(name, size); });
   if (image.empty()) return nullptr;
   auto texture = Texture::from_image(std::move(image));
   texture->wrap = TextureWrap::repeat;

@@ -436,6 +436,7 @@ void RenderSystem::finish_gpu() {
 
 void RenderSystem::scene_loaded() {
   invalidate_static_batches();
+  if (impl_->gl) impl_->gl->scene_changed();
   // A new scene's first frames (uploads, new programs) say nothing of its pace.
   if (impl_->pick) impl_->pick->skip = kPickSkipFrames;
 }

@@ -40,6 +40,7 @@ struct RenderStats {
   int batched_renderers = 0;  // renderers combined into them
   int particles_drawn = 0;
   int cameras = 0;
+  int lit_variants = 0;  // lit program variants built so far (each a stall when first built)
   // The interface over the world: kept from frame to frame and drawn again
   // only where it changed.
   int gui_triangles = 0;

@@ -1,10 +1,12 @@
 #include "engine/render/sky.h"
+#include "engine/render/detail/picture_cache.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
 
+#include "engine/render/detail/picture_cache.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 
@@ -83,7 +85,8 @@ std::shared_ptr<Texture> sky_texture(int size) {
   std::lock_guard<std::mutex> lock(mutex);
   auto& t = cache[size];
   if (!t) {
-    t = Texture::from_image(generate_sky_image(size));
+    t = Texture::from_image(detail::cached_picture("sky-" + std::to_string(size),
+                                                   [size] { return generate_sky_image(size); }));
     t->wrap = TextureWrap::repeat;
   }
   return t;

@@ -2,7 +2,9 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "engine/core/asset.h"
 #include "engine/core/runtime.h"
@@ -12,6 +14,42 @@ namespace engine {
 
 namespace {
 constexpr const char* kPictureExtensions[] = {"", ".png", ".jpg", ".jpeg", ".tga", ".bmp"};
+
+// Uploads the picture and its whole mipmap chain, each level averaged 2×2 from
+// the one above (the box filter a driver's own mipmap generation applies). The
+// software renderer would build the chain by drawing every level with a
+// program of its own, compiled on the first picture a run shows: tens of
+// milliseconds before the first frame, against well under one here.
+void upload_with_mipmaps(const Image& image) {
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               image.rgba.data());
+  std::vector<uint8_t> above, below;
+  const uint8_t* src = image.rgba.data();
+  int w = image.width, h = image.height;
+  for (int level = 1; w > 1 || h > 1; ++level) {
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    below.resize(size_t(nw) * size_t(nh) * 4u);
+    for (int y = 0; y < nh; ++y) {
+      const uint8_t* row0 = src + size_t(std::min(2 * y, h - 1)) * size_t(w) * 4u;
+      const uint8_t* row1 = src + size_t(std::min(2 * y + 1, h - 1)) * size_t(w) * 4u;
+      uint8_t* out = &below[size_t(y) * size_t(nw) * 4u];
+      for (int x = 0; x < nw; ++x) {
+        const size_t x0 = size_t(std::min(2 * x, w - 1)) * 4u;
+        const size_t x1 = size_t(std::min(2 * x + 1, w - 1)) * 4u;
+        for (size_t c = 0; c < 4; ++c)
+          out[size_t(x) * 4u + c] =
+              uint8_t((row0[x0 + c] + row0[x1 + c] + row1[x0 + c] + row1[x1 + c] + 2) / 4);
+      }
+    }
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 below.data());
+    above.swap(below);
+    src = above.data();
+    w = nw;
+    h = nh;
+  }
+}
 
 std::string assets_folder() {
   Runtime* rt = Runtime::current_or_null();
@@ -69,10 +107,7 @@ unsigned Texture::gpu_id() const {
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
   glBindTexture(GL_TEXTURE_2D, gl_id_);
   if (fresh || gl_version_ != version_) {
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image_.width, image_.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, image_.rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    upload_with_mipmaps(image_);
     detail::count_picture_upload();
   }
   const bool linear = filter == TextureFilter::linear || filter == TextureFilter::bilinear;

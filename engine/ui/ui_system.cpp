@@ -330,10 +330,17 @@ void UiSystem::gui() {
   ImGuiIO& io = ImGui::GetIO();
   m.layout();
   if (World* world = current_world()) m.want_glyphs(*world);
+  // A new render context (the window attached again) lost the glyphs'
+  // texture, and the atlas keeps no pixels to upload again: bake them anew.
+  if (m.fonts_uploaded && !io.Fonts->TexID) m.fonts.invalidate();
   if (m.fonts.needs_build()) {
     m.fonts.build(*io.Fonts);
     io.FontDefault = m.fonts.default_font();
-    if (RenderSystem* r = RenderSystem::find()) r->upload_gui_fonts();
+    RenderSystem* r = RenderSystem::find();
+    m.fonts_uploaded = r && r->upload_gui_fonts();
+    // Once in the renderer's texture the atlas's own pixels (megabytes with
+    // the Chinese glyphs) are not needed: the next upload follows a new build.
+    if (m.fonts_uploaded) io.Fonts->ClearTexData();
   }
 
   io.DisplaySize = ImVec2(m.screen.x, m.screen.y);

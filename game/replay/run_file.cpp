@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kKind = "stuntbike run";
 // Bumped whenever the bike's physics or the level's rules change what a ride does.
-constexpr int kPhysicsRevision = 1;
+constexpr int kPhysicsRevision = 2;
 constexpr size_t kMaxHeader = 64 * 1024;  // bytes
 constexpr size_t kMaxParts = 256;         // drawn parts of one bike and rider
 constexpr size_t kMaxName = 1024;         // bytes of a part path or an operation name

@@ -4,7 +4,8 @@
 // cache folder ($XDG_CACHE_HOME/stuntbike/clips, else ~/.cache/...), named
 // after the clip and a hash of the synthesis code, so a game whose sounds
 // changed never reads an older game's clips. Each file carries a hash of its
-// own contents: a damaged or cut file is not used (and is made again).
+// own contents: a damaged or cut file is not used (and is made again); see
+// engine/core/cache_file.h.
 #include <cstdint>
 #include <string>
 #include <string_view>

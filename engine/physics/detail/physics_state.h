@@ -67,6 +67,7 @@ enum ObjectKind : int { kNotOurs = -1, kBodyObject = 1, kColliderObject = 2 };
 struct ColliderState {
   uint64_t id = 0;  // creation order: fixes the order of contact events
   bool registered = false;
+  bool wheel = false;            // a WheelCollider, which never changes
   bool resolved = false;         // attachment found since the hierarchy last changed
   uint64_t chain_signature = 0;  // parents and body epoch when it was found
   Rigidbody* body = nullptr;     // the body it moves with, or null for scenery
@@ -151,6 +152,10 @@ inline bool all_frozen(const FreezeAxes& f) {
 }
 inline bool any_rotation_frozen(const FreezeAxes& f) {
   return f.freeze_rotation_x || f.freeze_rotation_y || f.freeze_rotation_z;
+}
+inline bool any_frozen(const FreezeAxes& f) {
+  return any_rotation_frozen(f) || f.freeze_position_x || f.freeze_position_y ||
+         f.freeze_position_z;
 }
 // 0 on the world axes whose position is frozen.
 inline Vec3 linear_factor(const FreezeAxes& f) {

@@ -1,5 +1,6 @@
 #include "engine/render/detail/gl_program.h"
 
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -8,9 +9,9 @@
 namespace engine::detail {
 
 namespace {
-GLuint compile(std::string_view name, GLenum stage, std::initializer_list<const char*> parts) {
+GLuint compile(std::string_view name, GLenum stage, const char* const* parts, size_t count) {
   GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, GLsizei(parts.size()), parts.begin(), nullptr);
+  glShaderSource(shader, GLsizei(count), parts, nullptr);
   glCompileShader(shader);
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -43,8 +44,15 @@ bool GlProgram::build(std::string_view name, const char* vertex_source,
 
 bool GlProgram::build(std::string_view name, std::initializer_list<const char*> vertex_parts,
                       std::initializer_list<const char*> fragment_parts) {
-  GLuint vs = compile(name, GL_VERTEX_SHADER, vertex_parts);
-  GLuint fs = compile(name, GL_FRAGMENT_SHADER, fragment_parts);
+  return build(name, vertex_parts.begin(), vertex_parts.size(), fragment_parts.begin(),
+               fragment_parts.size());
+}
+
+bool GlProgram::build(std::string_view name, const char* const* vertex_parts, size_t vertex_count,
+                      const char* const* fragment_parts, size_t fragment_count) {
+  release();
+  GLuint vs = compile(name, GL_VERTEX_SHADER, vertex_parts, vertex_count);
+  GLuint fs = compile(name, GL_FRAGMENT_SHADER, fragment_parts, fragment_count);
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);
@@ -78,6 +86,28 @@ GLint GlProgram::uniform(const char* name) {
   GLint location = glGetUniformLocation(id_, name);
   locations_.emplace(name, location);
   return location;
+}
+
+LazyProgram::LazyProgram(std::string name, std::vector<const char*> vertex_parts,
+                         std::vector<const char*> fragment_parts, std::string fragment_defines)
+    : name_(std::move(name)),
+      defines_(std::move(fragment_defines)),
+      vertex_parts_(std::move(vertex_parts)),
+      fragment_parts_(std::move(fragment_parts)) {
+  if (!defines_.empty()) fragment_parts_.insert(fragment_parts_.begin(), defines_.c_str());
+}
+
+bool LazyProgram::ready() {
+  if (program_.valid()) return true;
+  if (failed_) return false;
+  failed_ = !program_.build(name_, vertex_parts_.data(), vertex_parts_.size(),
+                            fragment_parts_.data(), fragment_parts_.size());
+  return !failed_;
+}
+
+void LazyProgram::release() {
+  program_.release();
+  failed_ = false;
 }
 
 }  // namespace engine::detail

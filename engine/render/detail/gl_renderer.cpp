@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -12,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/detail/gpu_context.h"
+#include "engine/render/detail/gui_layer.h"
 #include "engine/render/detail/shaders.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -46,19 +48,22 @@ float luminance(Vec3 c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
 }  // namespace
 
+GlRenderer::GlRenderer()
+    : shadow_("shadow", {kShadowVertexShader}, {kShadowFragmentShader}),
+      sky_("sky", {kSkyVertexShader}, {kSkyFragmentShader},
+           "#version 330 core\n#define CLOUDS 0\n"),
+      sky_clouds_("sky with clouds", {kSkyVertexShader}, {kSkyFragmentShader},
+                  "#version 330 core\n#define CLOUDS 1\n"),
+      present_("present", {kPresentVertexShader}, {kPresentFragmentShader}),
+      stretch_("present by tiles", {kTileVertexShader}, {kStretchFragmentShader},
+               "#version 330 core\n#define LAYER 0\n"),
+      stretch_layer_("present with the interface", {kTileVertexShader}, {kStretchFragmentShader},
+                     "#version 330 core\n#define LAYER 1\n") {}
+
 GlRenderer::~GlRenderer() { shutdown(); }
 
 bool GlRenderer::init() {
-  bool ok = shadow_.build("shadow", kShadowVertexShader, kShadowFragmentShader);
-  ok = sky_.build("sky", {kSkyVertexShader},
-                  {"#version 330 core\n#define CLOUDS 0\n", kSkyFragmentShader}) &&
-       ok;
-  ok = sky_clouds_.build("sky with clouds", {kSkyVertexShader},
-                         {"#version 330 core\n#define CLOUDS 1\n", kSkyFragmentShader}) &&
-       ok;
-  ok = particles_.init() && ok;
-  ok = init_present() && ok;
-  if (!ok) return false;
+  if (!particles_.init()) return false;
 
   glGenVertexArrays(1, &empty_vao_);
 
@@ -88,7 +93,6 @@ void GlRenderer::shutdown() {
   batches_.release();
   release_target(scene_);
   release_target(resolve_);
-  release_present();
   shadow_map_.release();
   glDeleteTextures(1, &dummy_shadow_);
   glDeleteVertexArrays(1, &empty_vao_);
@@ -97,6 +101,9 @@ void GlRenderer::shutdown() {
   shadow_.release();
   sky_.release();
   sky_clouds_.release();
+  present_.release();
+  stretch_.release();
+  stretch_layer_.release();
 }
 
 bool GlRenderer::bind_mesh(const Mesh& mesh) {
@@ -216,6 +223,7 @@ void GlRenderer::draw(const FrameInput& in, RenderStats& stats) {
   stats = RenderStats{};
   picture_drawn_ = false;
   if (!ready_ || in.surface_width <= 0 || in.surface_height <= 0) return;
+  if (frames_into_scene_ < INT32_MAX) ++frames_into_scene_;
   const QualityLevel& q = *in.quality;
   const int tw = std::max(1, int(std::lround(float(in.surface_width) * q.resolution_scale)));
   const int th = std::max(1, int(std::lround(float(in.surface_height) * q.resolution_scale)));
@@ -243,6 +251,7 @@ void GlRenderer::draw(const FrameInput& in, RenderStats& stats) {
     ++stats.cameras;
   }
   picture_drawn_ = true;
+  stats.lit_variants = lit_.built_count();
   // The world's picture is rasterised while the interface is laid out;
   // present() waits for it.
   glFlush();

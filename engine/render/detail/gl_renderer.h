@@ -54,12 +54,13 @@ struct FrameInput {
 
 class GlRenderer {
  public:
-  GlRenderer() = default;
+  GlRenderer();
   ~GlRenderer();
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
-  // Makes the programs and fixed objects; false (logged) when the driver refuses.
+  // Makes the fixed objects; false (logged) when the driver refuses. Programs
+  // are built when a pass first draws with them.
   bool init();
   // Deletes every GL object; the context must still be current.
   void shutdown();
@@ -73,6 +74,8 @@ class GlRenderer {
   // drawn this frame, or the layer covers nothing): the caller composites it.
   bool present(int width, int height, const GuiLayer* layer);
   void invalidate_batches() { batches_.invalidate(); }
+  // A new scene: its first frames build every lit variant they draw with.
+  void scene_changed() { frames_into_scene_ = 0; }
 
  private:
   struct FrameLight {
@@ -119,6 +122,8 @@ class GlRenderer {
     Vec3 n;
     float d;
   };
+  // Without samples the colour is a texture the present pass draws from, else
+  // a multisampled renderbuffer resolved into one.
   struct Target {
     unsigned fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0, samples = 0;
@@ -182,8 +187,6 @@ class GlRenderer {
   static bool sphere_visible(const Plane planes[6], Vec3 center, float radius);
 
   // render_targets.cpp
-  bool init_present();
-  void release_present();
   void ensure_target(Target& t, int width, int height, int samples, bool with_depth);
   void release_target(Target& t);
   void clear_target();
@@ -198,8 +201,11 @@ class GlRenderer {
   void opaque_pass(const View& view, const FrameInput& in, RenderStats& stats);
   void transparent_pass(const View& view, const FrameInput& in, RenderStats& stats);
   // Makes the variant for these features current, with the frame's uniforms
-  // given to it once per camera; null when it does not build.
-  LitProgram* use_lit(const View& view, const FrameInput& in, LitFeatures f);
+  // given to it once per camera; null when it does not build. Past a scene's
+  // first frames a variant already built that draws the same pixels stands in
+  // for one not built yet (see LitPrograms::built_alike; `taps_alike`: shadow
+  // lookups that would change nothing here, or -1).
+  LitProgram* use_lit(const View& view, const FrameInput& in, LitFeatures f, int taps_alike = -1);
   void set_frame_uniforms(LitProgram& p, const View& view, const FrameInput& in);
   // Picks the lights that reach the sphere, nearest first, into chosen_.
   void choose_lights(Vec3 center, float radius, int max_lights);
@@ -227,10 +233,9 @@ class GlRenderer {
   int material_size_ = 0;  // the picture size material_uses_ was made for
 
   bool ready_ = false;
-  GlProgram shadow_, sky_, sky_clouds_;
-  GlProgram stretch_, stretch_layer_;  // the picture into the window; with the interface on it
-  unsigned window_quad_vao_ = 0, window_quad_vbo_ = 0;
-  int window_quad_width_ = 0, window_quad_height_ = 0;
+  // The world's picture into the window: whole (present_), or by the
+  // interface layer's tiles, with the layer laid on where it covers them.
+  LazyProgram shadow_, sky_, sky_clouds_, present_, stretch_, stretch_layer_;
   bool picture_drawn_ = false;  // draw() left a picture for present()
   LitPrograms lit_;
   ParticlePass particles_;
@@ -259,7 +264,8 @@ class GlRenderer {
   float lod_pixels_per_metre_ = 0.0f;  // target pixels one metre covers one metre away
   bool shadows_this_camera_ = false;
   bool drawing_shadows_ = false;
-  unsigned camera_pass_ = 0;  // counts camera passes: variants get their uniforms once a pass
+  unsigned camera_pass_ = 0;
+  int frames_into_scene_ = 0;  // counts camera passes: variants get their uniforms once a pass
   const LitProgram* current_lit_ = nullptr;
   std::vector<GLenum> reported_errors_;
 };

@@ -20,6 +20,11 @@ constexpr GLuint kTextureUnit = 1;
 const Vec3 kDefaultAmbientSky{0.45f, 0.48f, 0.55f};
 const Vec3 kDefaultAmbientGround{0.25f, 0.24f, 0.22f};
 
+// A scene's first frames build the lit variants they draw with; after them a
+// new variant would stall a frame mid-ride (a program to link, its code to
+// make), so one already built that draws the same pixels stands in.
+constexpr int kSceneBuildFrames = 3;
+
 }  // namespace
 
 LitFeatures GlRenderer::features(const View& view, const FrameInput& in, bool receive_shadows,
@@ -36,8 +41,11 @@ LitFeatures GlRenderer::features(const View& view, const FrameInput& in, bool re
   return f;
 }
 
-LitProgram* GlRenderer::use_lit(const View& view, const FrameInput& in, LitFeatures f) {
-  LitProgram* p = lit_.get(f);
+LitProgram* GlRenderer::use_lit(const View& view, const FrameInput& in, LitFeatures f,
+                                int taps_alike) {
+  LitProgram* p =
+      frames_into_scene_ > kSceneBuildFrames ? lit_.built_alike(f, taps_alike) : nullptr;
+  if (!p) p = lit_.get(f);
   if (!p) return nullptr;
   if (p != current_lit_) {
     p->program.use();
@@ -201,9 +209,13 @@ void GlRenderer::opaque_pass(const View& view, const FrameInput& in, RenderStats
       const bool textured = picture && picture->gpu_id() != 0;
       // Wholly beyond the shadows' reach: the variant without the lookup
       // draws the same pixels for less.
-      const bool shadowed =
-          b.receive_shadows && !(shadows_this_camera_ && distance >= shadow_map_.distance());
-      LitProgram* p = use_lit(view, in, features(view, in, shadowed, textured, b.glossy));
+      const bool beyond = shadows_this_camera_ && distance >= shadow_map_.distance();
+      const bool shadowed = b.receive_shadows && !beyond;
+      const int taps_alike = b.receive_shadows && beyond
+                                 ? features(view, in, true, textured, b.glossy).shadow_taps
+                                 : -1;
+      LitProgram* p =
+          use_lit(view, in, features(view, in, shadowed, textured, b.glossy), taps_alike);
       if (!p) continue;
       glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(identity));
       glUniformMatrix3fv(p->normal_matrix, 1, GL_FALSE, glm::value_ptr(identity3));

@@ -12,6 +12,7 @@ constexpr GLuint kTextureUnit = 1;
 
 int taps_index(int taps) { return taps >= 9 ? 3 : (taps >= 4 ? 2 : (taps >= 1 ? 1 : 0)); }
 int taps_of_index(int i) { return i == 3 ? 9 : (i == 2 ? 4 : i); }
+constexpr int kMaxSlots = 8;
 }  // namespace
 
 bool LitPrograms::vertex_lit(const LitFeatures& f, int slots) {
@@ -76,6 +77,35 @@ LitProgram* LitPrograms::get(const LitFeatures& f) {
   p.light_spot = p.program.uniform("u_light_spot");
   p.light_spot_inner = p.program.uniform("u_light_spot_inner");
   return &p;
+}
+
+LitProgram* LitPrograms::built_alike(const LitFeatures& f, int taps_alike) {
+  auto built = [&](const LitFeatures& g) -> LitProgram* {
+    const std::unique_ptr<LitProgram>& entry = built_[size_t(index(g, slots_for(g.light_count)))];
+    return entry && !entry->failed ? entry.get() : nullptr;
+  };
+  if (LitProgram* p = built(f)) return p;
+  // With no light slots a matte surface is lit per vertex: more slots would
+  // light it per pixel, a different picture.
+  const int first_slots = f.light_count > 0 ? slots_for(f.light_count) : kMaxSlots + 1;
+  for (int taps : {f.shadow_taps, taps_alike}) {
+    if (taps < 0) continue;
+    LitFeatures g = f;
+    g.shadow_taps = taps;
+    if (taps != f.shadow_taps)
+      if (LitProgram* p = built(g)) return p;
+    for (int slots = first_slots * 2; slots <= kMaxSlots; slots *= 2) {
+      g.light_count = slots;
+      if (LitProgram* p = built(g)) return p;
+    }
+  }
+  return nullptr;
+}
+
+int LitPrograms::built_count() const {
+  int n = 0;
+  for (const auto& p : built_) n += p && !p->failed ? 1 : 0;
+  return n;
 }
 
 void LitPrograms::release() {

@@ -39,7 +39,14 @@ class LitPrograms {
   // The variant for `f`, built now if it was not; null when it does not build
   // (logged once).
   LitProgram* get(const LitFeatures& f);
+  // A variant already built that draws the very same pixels as `f` for this
+  // draw, or null: one with `taps_alike` shadow lookups (beyond the shadows'
+  // reach a lookup changes nothing; -1 for none such), or one with more light
+  // slots (empty slots add no light; variants lit per pixel only). Stands in
+  // for a variant first needed mid-ride, whose building would stall a frame.
+  LitProgram* built_alike(const LitFeatures& f, int taps_alike);
   void release();
+  int built_count() const;
 
  private:
   static int slots_for(int lights);

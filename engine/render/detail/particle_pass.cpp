@@ -19,9 +19,9 @@ bool ParticlePass::init() {
   for (int mode = 0; mode < kFogModes; ++mode) {
     char defines[64];
     std::snprintf(defines, sizeof defines, "#version 330 core\n#define FOG_MODE %d\n", mode);
-    if (!programs_[mode].build("particle", {kParticleVertexShader},
-                               {defines, kParticleFragmentShader, kFogFunction}))
-      return false;
+    programs_[mode] = std::make_unique<LazyProgram>(
+        "particle", std::vector<const char*>{kParticleVertexShader},
+        std::vector<const char*>{kParticleFragmentShader, kFogFunction}, defines);
   }
   const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
   glGenVertexArrays(1, &vao_);
@@ -50,7 +50,7 @@ void ParticlePass::release() {
   }
   vao_ = quad_vbo_ = instance_vbo_ = 0;
   capacity_ = 0;
-  for (GlProgram& p : programs_) p.release();
+  for (auto& p : programs_) p.reset();
 }
 
 void ParticlePass::draw(const Camera& camera, const glm::mat4& view_proj, int fog_mode,
@@ -94,7 +94,9 @@ void ParticlePass::draw(const Camera& camera, const glm::mat4& view_proj, int fo
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, upload_.data());
 
-  GlProgram& program = programs_[fog_mode >= 0 && fog_mode < kFogModes ? fog_mode : 0];
+  LazyProgram* chosen = programs_[fog_mode >= 0 && fog_mode < kFogModes ? fog_mode : 0].get();
+  if (!chosen || !chosen->ready()) return;
+  LazyProgram& program = *chosen;
   program.use();
   glUniformMatrix4fv(program.uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
   glUniform3fv(program.uniform("u_camera_right"), 1, glm::value_ptr(camera.transform().right()));

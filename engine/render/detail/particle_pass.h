@@ -3,6 +3,7 @@
 // instance of a camera-facing quad. Covering particles are sorted far to near
 // and drawn first, glowing ones add their light after them.
 #include <glm/mat4x4.hpp>
+#include <memory>
 #include <vector>
 
 #include "engine/math/math.h"
@@ -32,7 +33,7 @@ class ParticlePass {
     Vec4 color;
   };
   static constexpr int kFogModes = 4;
-  GlProgram programs_[kFogModes];
+  std::unique_ptr<LazyProgram> programs_[kFogModes];  // built on first use
   unsigned vao_ = 0, quad_vbo_ = 0, instance_vbo_ = 0;
   size_t capacity_ = 0;  // instances the buffer holds
   std::vector<std::pair<float, Instance>> alpha_;

@@ -538,4 +538,41 @@ void main() {
 }
 )";
 
+const char* const kPresentVertexShader = R"(#version 330 core
+out vec2 v_uv;
+void main() {
+  // One triangle over the whole window, from the vertex number alone.
+  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  v_uv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kPresentFragmentShader = R"(#version 330 core
+in vec2 v_uv;
+uniform sampler2D u_picture;
+out vec4 frag_color;
+void main() { frag_color = texture(u_picture, v_uv); }
+)";
+
+// The same by the interface layer's tiles (kTileVertexShader); with LAYER 1
+// the layer (colours multiplied by their coverage) is laid on as "one, one
+// minus alpha" blending would.
+const char* const kStretchFragmentShader = R"(
+in vec2 v_uv;
+uniform sampler2D u_picture;
+#if LAYER
+uniform sampler2D u_layer;
+#endif
+out vec4 frag_color;
+void main() {
+  vec3 world = texture(u_picture, v_uv).rgb;
+#if LAYER
+  vec4 layer = texture(u_layer, v_uv);
+  world = layer.rgb + world * (1.0 - layer.a);
+#endif
+  frag_color = vec4(world, 1.0);
+}
+)";
+
 }  // namespace engine::detail

@@ -19,5 +19,9 @@ extern const char* const kSkyVertexShader;
 extern const char* const kSkyFragmentShader;
 extern const char* const kParticleVertexShader;
 extern const char* const kParticleFragmentShader;
+// The finished picture stretched over the window (see render_targets.cpp).
+extern const char* const kPresentVertexShader;
+extern const char* const kPresentFragmentShader;
+extern const char* const kStretchFragmentShader;  // after "#define LAYER 0 or 1"
 
 }  // namespace engine::detail

@@ -13,6 +13,10 @@ namespace engine::detail {
 void GlRenderer::shadow_pass(const Camera& camera, const FrameInput& in, RenderStats& stats) {
   shadow_map_.begin(camera, sun_.direction, in.quality->shadow_map_size,
                     in.quality->shadow_distance);
+  if (!shadow_.ready()) {
+    shadow_map_.end();  // cleared: nothing casts
+    return;
+  }
   drawing_shadows_ = true;
   shadow_.use();
   glUniformMatrix4fv(shadow_.uniform("u_light_view_proj"), 1, GL_FALSE,

@@ -31,7 +31,8 @@ void GlRenderer::sky_pass(const View& view, const FrameInput& in, RenderStats& s
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   const bool with_clouds = view.sky && in.quality->sky_clouds;
-  GlProgram& sky_program = with_clouds ? sky_clouds_ : sky_;
+  LazyProgram& sky_program = with_clouds ? sky_clouds_ : sky_;
+  if (!sky_program.ready()) return;
   sky_program.use();
   current_lit_ = nullptr;
   const Transform& t = camera.transform();

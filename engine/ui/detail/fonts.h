@@ -18,6 +18,8 @@ class Fonts {
   // Marks the characters of a text as wanted; true when some are new.
   bool want(std::string_view utf8);
   bool needs_build() const { return dirty_; }
+  // Asks for a new build (the baked pixels went with a render context).
+  void invalidate() { dirty_ = true; }
   // Rebuilds `atlas` with every wanted glyph. Call outside an ImGui frame.
   void build(ImFontAtlas& atlas);
   bool has(unsigned codepoint) const;

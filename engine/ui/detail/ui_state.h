@@ -83,6 +83,7 @@ struct UiSystem::Impl {
   Handle<Dropdown> open_list;
   bool mouse_seen = false;
   bool draw_headless = false;
+  bool fonts_uploaded = false;  // the last baked atlas reached the renderer
   size_t scanned_objects = size_t(-1);
   ImDrawList* canvas_list = nullptr;
 

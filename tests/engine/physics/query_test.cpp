@@ -144,3 +144,35 @@ TEST_F(PhysicsTest, SceneryFollowsItsTransformAndItsParents) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// A kinematic body with no collider (a rider's limb while riding) touches nothing and rests in
+// the simulation, yet never reads as asleep; once a collider joins it, queries meet it where its
+// transform has put it, before any step and after.
+TEST_F(PhysicsTest, AKinematicBodyWithoutAColliderIsMetWhereItIsOnceOneJoins) {
+  engine::GameObject* limb = object("Limb", {0.0f, 0.0f, 5.0f});
+  auto* body = limb->add_component<engine::Rigidbody>();
+  body->set_is_kinematic(true);
+  steps(3);
+  EXPECT_FALSE(body->is_sleeping());
+  engine::RaycastHit hit;
+  EXPECT_FALSE(engine::Physics::raycast(Vec3{0.0f}, {0.0f, 0.0f, 1.0f}, hit, 20.0f));
+
+  limb->transform().set_position({0.0f, 0.0f, 10.0f});
+  ASSERT_FALSE(engine::Physics::raycast(Vec3{0.0f}, {0.0f, 0.0f, 1.0f}, hit, 20.0f));
+  limb->add_component<engine::BoxCollider>();
+  ASSERT_TRUE(engine::Physics::raycast(Vec3{0.0f}, {0.0f, 0.0f, 1.0f}, hit, 20.0f));
+  EXPECT_EQ(hit.rigidbody.get(), body);
+  EXPECT_NEAR(hit.point.z, 9.5f, 1e-3f);
+
+  steps(2);
+  limb->transform().set_position({0.0f, 0.0f, 7.0f});
+  ASSERT_TRUE(engine::Physics::raycast(Vec3{0.0f}, {0.0f, 0.0f, 1.0f}, hit, 20.0f));
+  EXPECT_NEAR(hit.point.z, 6.5f, 1e-3f);
+  EXPECT_FALSE(body->is_sleeping());
+}
+
+}  // namespace
+}  // namespace physics_test

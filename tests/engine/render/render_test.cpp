@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/mesh_group.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/quality.h"
 #include "engine/render/texture.h"
 #include "tests/engine/render/render_fixture.h"
@@ -135,6 +136,84 @@ TEST_F(WindowedRenderTest, GlossySurfaceShowsTheSunsHighlightAtEveryLevel) {
     const float plain = brightness(pixel_at(image, *camera, {0.8f, 0.05f, 0.0f}));
     EXPECT_GT(shiny, plain + 0.05f);
   }
+}
+
+TEST_F(WindowedRenderTest, ProgramsMadeOnFirstUseDrawWhatArrivesAfterTheFirstFrames) {
+  // The renderer builds a program only when a pass first needs it: frames
+  // with a plain background and no particles build neither the sky's nor the
+  // particles'. When both turn up later, they must draw at once.
+  engine::Camera* camera = add_camera({0.0f, 0.0f, 0.0f});
+  camera->clear_flags = engine::CameraClearFlags::solid_color;
+  camera->background_color = Color{0.0f, 0.0f, 0.0f, 1.0f};
+  add_sun({50.0f, 30.0f, 0.0f}, false);
+  render().set_quality_level(0);
+  step(3);
+  EXPECT_EQ(render().stats().particles_drawn, 0);
+
+  auto* glow = engine::GameObject::create("Glow");
+  glow->transform().set_position({0.0f, 0.0f, 4.0f});
+  auto* ps = glow->add_component<engine::ParticleSystem>();
+  ps->additive = true;
+  ps->fade_out = false;
+  ps->start_speed = 0.0f;
+  ps->start_size = 3.0f;
+  ps->start_lifetime = 10.0f;
+  ps->burst_count = 40;
+  ps->start_color = kGreen;
+  ps->play();  // again: the burst comes with play, which awake ran before these settings
+  camera->clear_flags = engine::CameraClearFlags::skybox;
+  for (int level : {0, 5}) {
+    SCOPED_TRACE(testing::Message() << "quality " << level);
+    render().set_quality_level(level);
+    engine::Image image = frame();
+    EXPECT_GT(render().stats().particles_drawn, 0);
+    const Color glowing = image.pixel(image.width / 2, image.height / 2);
+    EXPECT_GT(glowing.g, 0.95f);
+    EXPECT_LT(glowing.r, 0.8f);
+    // Above the glow the sky shows (its gradient, clouds at the higher level).
+    engine::Ray up = camera->viewport_point_to_ray({0.5f, 1.0f - 0.5f / float(image.height), 1.0f});
+    expect_color_near(image.pixel(image.width / 2, 0), camera->sky_color(up.direction), 0.05f);
+  }
+}
+
+TEST_F(WindowedRenderTest, AFarBatchFirstSeenMidSceneDrawsWithAVariantAlreadyBuilt) {
+  // Quality 2 casts shadows 30 m out. A static box far beyond them, first in
+  // view once the scene has run a while, must not stall a frame on a new
+  // program: the shadowed variant already built draws the very pixels the
+  // variant without the lookup would.
+  render().set_quality_level(2);
+  engine::Camera* camera = add_camera({0.0f, 2.0f, 0.0f});
+  camera->far_clip_plane = 500.0f;
+  add_sun({50.0f, 30.0f, 0.0f}, true);
+  add_mesh("box", {0.0f, 0.0f, 6.0f}, kGreen)->game_object().set_static(true);
+  const Vec3 far_point{0.0f, 2.0f, 117.0f};
+  auto far_box = [&] {
+    auto* r = add_mesh("box", {0.0f, 2.0f, 120.0f}, kRed, Vec3{6.0f});
+    r->game_object().set_static(true);
+    return r;
+  };
+  step(10);
+  const int variants = render().stats().lit_variants;
+  EXPECT_GT(variants, 0);
+  far_box();
+  const engine::Image late = frame();
+  EXPECT_EQ(render().stats().lit_variants, variants);
+  const Color drawn = pixel_at(late, *camera, far_point);
+  EXPECT_GT(drawn.r, 0.3f);
+
+  // The same scene with the box there from its first frame builds the
+  // variant without the lookup, and the box comes out the same.
+  start(base_options());
+  render().attach_window(*window);
+  render().set_quality_level(2);
+  camera = add_camera({0.0f, 2.0f, 0.0f});
+  camera->far_clip_plane = 500.0f;
+  add_sun({50.0f, 30.0f, 0.0f}, true);
+  add_mesh("box", {0.0f, 0.0f, 6.0f}, kGreen)->game_object().set_static(true);
+  far_box();
+  const engine::Image early = frame();
+  EXPECT_GT(render().stats().lit_variants, variants);
+  expect_color_near(pixel_at(early, *camera, far_point), drawn, 0.004f);
 }
 
 TEST_F(WindowedRenderTest, StaticBatchingDrawsTheSamePictureInFewerCalls) {
@@ -423,6 +502,37 @@ TEST_F(WindowedRenderTest, PictureLoadedByPathColoursTheMesh) {
 }
 
 class HeadlessRenderTest : public testing_support::RuntimeTest {};
+
+TEST_F(WindowedRenderTest, AFarPictureIsDrawnFromItsMipmapsAsItsAverage) {
+  // Stripes of one texel, black and white, seen from so far that a pixel
+  // spans dozens of them: every mipmap level must be there and averaged, or
+  // the pixel shows one stripe (or nothing, from an incomplete chain).
+  engine::Image stripes;
+  stripes.width = stripes.height = 64;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const uint8_t v = (x % 2) ? 255 : 0;
+      stripes.rgba.insert(stripes.rgba.end(), {v, v, v, 255});
+    }
+  auto picture = engine::Texture::from_image(std::move(stripes));
+  add_camera({0.0f, 0.0f, 0.0f});
+  auto* sun = add_sun({0.0f, 0.0f, 0.0f}, false);
+  sun->intensity = 1.0f;
+  auto* sign = add_mesh("quad", {0.0f, 0.0f, 60.0f}, Color{1.0f}, Vec3{2.0f});
+  sign->texture = picture;
+  for (int level : {2, 5}) {
+    SCOPED_TRACE(testing::Message() << "quality " << level);
+    render().set_quality_level(level);
+    picture->filter =
+        level == 2 ? engine::TextureFilter::nearest_mipmap : engine::TextureFilter::linear;
+    const engine::Image image = frame();
+    const Color a = image.pixel(image.width / 2, image.height / 2);
+    const Color b = image.pixel(image.width / 2 + 1, image.height / 2);
+    EXPECT_NEAR(brightness(a), brightness(b), 0.05f);
+    EXPECT_GT(brightness(a), 0.15f);
+    EXPECT_LT(brightness(a), 0.85f);
+  }
+}
 
 TEST_F(HeadlessRenderTest, ScreenshotWithoutAWindowFailsWithALogLine) {
   bool called = false, ok = true;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "engine/core/game_object.h"
 #include "engine/platform/window.h"
@@ -221,16 +222,26 @@ TEST_F(WindowedUiTest, ChineseAndLatinTextDrawInTheirColour) {
 
   step();  // the first frame finds the new glyphs
   ASSERT_TRUE(runtime->system<ui::UiSystem>().has_glyph(0x91CD));  // 重
-  const engine::Image shot = frame();
-  int yellow_left = 0, yellow_right = 0;
-  for (int y = 100; y < 140; ++y)
-    for (int x = 0; x < shot.width; ++x) {
-      const Color p = shot.pixel(x, y);
-      if (p.r > 0.7f && p.g > 0.7f && p.b < 0.3f) ++(x < 110 ? yellow_left : yellow_right);
+  // The baked glyphs live only in the renderer's texture: a window attached
+  // again (a new render context) must bake them again, not draw blanks.
+  for (const char* when : {"first attached", "attached again"}) {
+    SCOPED_TRACE(when);
+    if (std::string_view(when) == "attached again") {
+      runtime->system<RenderSystem>().detach_window();
+      runtime->system<RenderSystem>().attach_window(*window);
+      step();
     }
-  // The two Chinese characters come first, on the left of the centred line.
-  EXPECT_GT(yellow_left, 100);
-  EXPECT_GT(yellow_right, 200);
+    const engine::Image shot = frame();
+    int yellow_left = 0, yellow_right = 0;
+    for (int y = 100; y < 140; ++y)
+      for (int x = 0; x < shot.width; ++x) {
+        const Color p = shot.pixel(x, y);
+        if (p.r > 0.7f && p.g > 0.7f && p.b < 0.3f) ++(x < 110 ? yellow_left : yellow_right);
+      }
+    // The two Chinese characters come first, on the left of the centred line.
+    EXPECT_GT(yellow_left, 100);
+    EXPECT_GT(yellow_right, 200);
+  }
 }
 
 }  // namespace
