@@ -264,8 +264,8 @@ class GlRenderer {
   float lod_pixels_per_metre_ = 0.0f;  // target pixels one metre covers one metre away
   bool shadows_this_camera_ = false;
   bool drawing_shadows_ = false;
-  unsigned camera_pass_ = 0;
-  int frames_into_scene_ = 0;  // counts camera passes: variants get their uniforms once a pass
+  unsigned camera_pass_ = 0;   // counts camera passes: variants get their uniforms once a pass
+  int frames_into_scene_ = 0;  // frames drawn since the scene changed
   const LitProgram* current_lit_ = nullptr;
   std::vector<GLenum> reported_errors_;
 };

@@ -10,8 +10,8 @@
 //     drawn again, by every triangle, so no pixel outside it can change;
 //   - the picture is laid over the window in the screen tiles it covers, one
 //     blended copy per pixel instead of every layer of panel, shadow and text;
-//     or, where the world's picture is stretched to the window anyway, the
-//     stretch takes the layer along in those tiles (see GlRenderer::present).
+//     or rather, as the world's picture is drawn into the window anyway, that
+//     draw takes the layer along in those tiles (see GlRenderer::present).
 // A font or picture uploaded since the last frame, or a new window size,
 // redraws it all.
 #include <imgui.h>
