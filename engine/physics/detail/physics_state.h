@@ -212,8 +212,18 @@ void erase_item(std::vector<T*>& list, T* item) {
 
 namespace engine {
 
+// Bullet keeps pools of contact manifolds and pair algorithms, every entry written when made, so
+// the whole pool is resident. Its default of 4096 each (some 4 MB) is far more than a course
+// keeps in touch at once; past the pool Bullet takes from the heap, with the same results.
+inline btDefaultCollisionConstructionInfo pool_sizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  return info;
+}
+
 struct PhysicsWorld::Bullet {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{pool_sizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
