@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/render/detail/gpu_context.h"
+#include "engine/render/detail/shaders.h"
 
 namespace engine::detail {
 
@@ -41,16 +42,6 @@ in vec4 v_color;
 uniform sampler2D u_texture;
 out vec4 frag_color;
 void main() { frag_color = v_color * texture(u_texture, v_uv); }
-)";
-
-// The layer holds colours already multiplied by their coverage (drawn over
-// clear black with coverage blended into alpha), so it goes on with "one,
-// one minus alpha" and gives what drawing the triangles straight would.
-const char* const kCopyFragment = R"(#version 330 core
-in vec2 v_uv;
-uniform sampler2D u_picture;
-out vec4 frag_color;
-void main() { frag_color = texture(u_picture, v_uv); }
 )";
 
 bool same(const void* a, const void* b, size_t size) { return std::memcmp(a, b, size) == 0; }
@@ -111,7 +102,10 @@ bool GuiLayer::init() {
   if (ready_) return true;
   if (failed_) return false;
   if (!draw_program_.build("interface", kDrawVertex, kDrawFragment) ||
-      !copy_program_.build("interface layer", kTileVertexShader, kCopyFragment)) {
+      // The layer holds colours already multiplied by their coverage (drawn over clear black
+      // with coverage blended into alpha), so a plain copy of its pixels laid on with "one, one
+      // minus alpha" gives what drawing the triangles straight would.
+      !copy_program_.build("interface layer", kTileVertexShader, kPresentFragmentShader)) {
     failed_ = true;
     release();
     return false;
