@@ -384,10 +384,4 @@ bool GuiLayer::update(const ImDrawData& data, int width, int height) {
   return true;
 }
 
-bool GuiLayer::draw(const ImDrawData& data, int width, int height) {
-  if (!update(data, width, height)) return false;
-  composite();
-  return true;
-}
-
 }  // namespace engine::detail

@@ -52,8 +52,6 @@ class GuiLayer {
   bool update(const ImDrawData& data, int width, int height);
   // Lays the layer over the bound framebuffer (the window) with blending.
   void composite();
-  // Lays `data` over the bound window framebuffer: update() and composite().
-  bool draw(const ImDrawData& data, int width, int height);
 
   // The layer's picture (colours multiplied by their coverage) and the
   // window's tiles as quads in pixels, rows from the top, six x, y pairs a
