@@ -143,14 +143,14 @@ void AlDevice::make_current() {
   current_context = context_;
 }
 
-unsigned* AlDevice::find_buffer(uint64_t clip_serial) {
-  for (auto& [serial, buffer] : buffers_)
-    if (serial == clip_serial) return &buffer;
+std::pair<uint64_t, unsigned>* AlDevice::find_buffer(uint64_t clip_serial) {
+  for (auto& entry : buffers_)
+    if (entry.first == clip_serial) return &entry;
   return nullptr;
 }
 
 unsigned AlDevice::buffer_for(const AudioClip& clip) {
-  if (const unsigned* known = find_buffer(clip.serial())) return *known;
+  if (const auto* known = find_buffer(clip.serial())) return known->second;
   if (clip.samples().empty()) return 0;
   make_current();
   alGetError();
@@ -224,12 +224,11 @@ void AlDevice::render(float* out, int frames) {
 }
 
 void AlDevice::forget(uint64_t clip_serial) {
-  auto it = std::find_if(buffers_.begin(), buffers_.end(),
-                         [&](const auto& b) { return b.first == clip_serial; });
-  if (it == buffers_.end()) return;
+  auto* entry = find_buffer(clip_serial);
+  if (!entry) return;
   make_current();
-  alDeleteBuffers(1, &it->second);
-  *it = buffers_.back();  // the last clip takes its place
+  alDeleteBuffers(1, &entry->second);
+  *entry = buffers_.back();  // the last clip takes its place
   buffers_.pop_back();
 }
 

@@ -59,7 +59,7 @@ class AlDevice {
   // The clips on the device (clip serial, buffer): a short list, searched in place, with room
   // kept for a level's clips so the first play of one mid-ride does not allocate.
   std::vector<std::pair<uint64_t, unsigned>> buffers_;
-  unsigned* find_buffer(uint64_t clip_serial);
+  std::pair<uint64_t, unsigned>* find_buffer(uint64_t clip_serial);
   std::vector<unsigned> free_sources_;
   std::vector<unsigned> all_sources_;
   size_t in_use_ = 0;
