@@ -291,7 +291,7 @@ void PhysicsWorld::prepare_body(Rigidbody& rb, float dt) {
     // A kinematic body with no shape that was only put in place (the rider's limbs, posed by
     // the animator) rests in Bullet, at rest: Bullet then neither works out its motion nor
     // refreshes its bounds every step. Moved by MovePosition, it is awake for its velocity.
-    if (s.children.empty() && !s.moved_kinematically) {
+    if (s.shapeless_kinematic() && !s.moved_kinematically) {
       if (b.getActivationState() != ISLAND_SLEEPING) b.forceActivationState(ISLAND_SLEEPING);
       b.setLinearVelocity(btVector3(0, 0, 0));
       b.setAngularVelocity(btVector3(0, 0, 0));

@@ -184,7 +184,7 @@ void PhysicsWorld::sync(bool for_query) {
   // once a collider joins it, it is put in place before its shape is built.
   auto unseen = [&](Rigidbody& rb) {
     const BodyState& s = body_state(rb);
-    return for_query && s.kinematic_mode && s.children.empty() && !s.compound_dirty;
+    return for_query && s.shapeless_kinematic() && !s.compound_dirty;
   };
   ParentRotation parent;
   for (Rigidbody* rb : bodies_)
@@ -195,7 +195,7 @@ void PhysicsWorld::sync(bool for_query) {
     ParentRotation joined;
     for (Rigidbody* rb : bodies_) {
       const BodyState& s = body_state(*rb);
-      if (s.kinematic_mode && s.children.empty() && s.compound_dirty) sync_body_pose(*rb, joined);
+      if (s.shapeless_kinematic() && s.compound_dirty) sync_body_pose(*rb, joined);
     }
   }
   for (Rigidbody* rb : bodies_) rebuild_body_shape(*rb);

@@ -135,6 +135,10 @@ struct BodyState {
 
   BodyDynamics dyn;  // velocities while wheels push, this step
   Vec3 pre_velocity{0.0f}, pre_angular_velocity{0.0f}, pre_center{0.0f};  // before the solver
+
+  // Kinematic with no solid of its own (the rider's limbs while riding): it can touch nothing,
+  // so it rests in Bullet and no query needs its pose.
+  bool shapeless_kinematic() const { return kinematic_mode && children.empty(); }
 };
 
 // The collider a Bullet object (and compound child) stands for.
