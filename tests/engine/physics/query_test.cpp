@@ -142,12 +142,6 @@ TEST_F(PhysicsTest, SceneryFollowsItsTransformAndItsParents) {
   EXPECT_NEAR(hit_z(), 2.0f + 24.0f - 3.0f - 1.5f, 1e-3f) << "its centre moved";
 }
 
-}  // namespace
-}  // namespace physics_test
-
-namespace physics_test {
-namespace {
-
 // A kinematic body with no collider (a rider's limb while riding) touches nothing and rests in
 // the simulation, yet never reads as asleep; once a collider joins it, queries meet it where its
 // transform has put it, before any step and after.
