@@ -288,6 +288,10 @@ struct PhysicsWorld::Impl {
     float spring_impulse = 0.0f, stop_impulse = 0.0f;    // N·s accumulated
     Vec3 forward_dir{0.0f}, sideways_dir{0.0f};
     float forward_limit = 0.0f, sideways_limit = 0.0f, brake_limit = 0.0f;  // N·s, N·m·s
+    // How fast the contact gives per N·s of push (both bodies), along the suspension, the
+    // rolling and the sideways direction (m/s per N·s): the impulses change only velocities, so
+    // these hold through the solver's iterations.
+    float up_inverse_mass = 0.0f, forward_inverse_mass = 0.0f, sideways_inverse_mass = 0.0f;
     float forward_impulse = 0.0f, sideways_impulse = 0.0f, brake_impulse = 0.0f;
     float forward_slip = 0.0f, sideways_slip = 0.0f;
   };
