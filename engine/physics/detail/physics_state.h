@@ -88,6 +88,14 @@ struct ColliderState {
   // were worked out for: scenery that stays put costs no transform walk.
   uint64_t pose_stamp = ~uint64_t(0);
   Vec3 posed_center{0.0f};
+  // Scenery found unmoved: the top of its hierarchy with that top's subtree count, and the
+  // hierarchy and body epochs, as they stood. While all of them stand, nothing at or above the
+  // collider has moved or been reparented and no body has joined or left, so the next sync knows
+  // it unmoved without walking its parents.
+  const Transform* root = nullptr;
+  uint64_t root_changes = 0, hierarchy_epoch = 0, body_epoch = 0;
+  // The material last given to its own Bullet object.
+  float friction_set = 0.0f, bounciness_set = 0.0f;
   Vec3 scale{1.0f};         // absolute lossy scale
   float volume = 0.0f;      // m³, for the body's mass distribution
   Vec3 unit_inertia{0.0f};  // kg·m² per kg, principal, in the collider's frame
