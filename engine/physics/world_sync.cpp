@@ -314,9 +314,7 @@ bool PhysicsWorld::scenery_unchanged(const Collider& c, const ColliderState& s) 
   if (!s.resolved || !still_unmoved(s, impl_->body_epoch)) return false;
   if (c.is_trigger != s.attached_as_trigger || !(c.center == s.posed_center)) return false;
   if (c.friction != s.friction_set || c.bounciness != s.bounciness_set) return false;
-  ShapeDesc desc;
-  PhysicsAccess::describe(c, desc, s.scale);
-  return desc == s.built;
+  return PhysicsAccess::describes_as(c, s.built, s.scale);
 }
 
 void PhysicsWorld::sync_collider(Collider& c) {
@@ -340,11 +338,11 @@ void PhysicsWorld::sync_collider(Collider& c) {
     s.root = nullptr;  // found unmoved again only once its pose has been given
   }
 
-  ShapeDesc desc;
   if (!unmoved) s.scale = glm::abs(transform.lossy_scale());
   const Vec3 scale = s.scale;
-  PhysicsAccess::describe(c, desc, scale);
-  if (!(desc == s.built)) {
+  if (!PhysicsAccess::describes_as(c, s.built, scale)) {
+    ShapeDesc desc;
+    PhysicsAccess::describe(c, desc, scale);
     build_shape(c, desc);
     if (s.object) {
       impl_->bullet->world.removeCollisionObject(s.object.get());

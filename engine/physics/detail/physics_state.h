@@ -196,6 +196,9 @@ struct PhysicsAccess {
   static void describe(const Collider& c, physics_detail::ShapeDesc& desc, Vec3 scale) {
     c.describe(desc, scale);
   }
+  static bool describes_as(const Collider& c, const physics_detail::ShapeDesc& built, Vec3 scale) {
+    return c.describes_as(built, scale);
+  }
   static bool is_wheel(const Collider& c) { return c.is_wheel(); }
 };
 
