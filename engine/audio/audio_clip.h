@@ -32,7 +32,6 @@ class AudioClip final : public Asset {
   // (a synthesised clip, a WAV file) lets it go, and reads it again from where it came from
   // should another device (a mix into memory) ask. A clip made in code keeps its samples.
   void release_samples() const;
-  bool samples_released() const { return released_; }
   // The samples, read again first if they were let go; false if that fails (logged).
   bool ensure_samples() const;
 
