@@ -225,7 +225,11 @@ void PhysicsWorld::sync(bool for_query) {
       if (s.shapeless_kinematic() && s.compound_dirty) sync_body_pose(*rb, joined);
     }
   }
-  for (Rigidbody* rb : bodies_) rebuild_body_shape(*rb);
+  // Most syncs rebuild nothing: the test is made here, not in a call per body.
+  for (Rigidbody* rb : bodies_) {
+    const BodyState& s = body_state(*rb);
+    if (s.compound_dirty || s.children_dirty || s.mass_dirty) rebuild_body_shape(*rb);
+  }
 }
 
 void PhysicsWorld::sync_body_mode(Rigidbody& rb) {
