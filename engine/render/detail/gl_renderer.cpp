@@ -243,13 +243,17 @@ void GlRenderer::draw(const FrameInput& in, RenderStats& stats) {
   stats.static_batches = int(batches_.batches().size());
   stats.batched_renderers = batches_.batched_renderers();
 
-  clear_target();
+  // The target is cleared by the first camera, after its shadow map is
+  // drawn: a clear made before that would be a pass of its own on the
+  // software renderer, writing every pixel once more.
+  target_cleared_ = false;
   for (const Camera* camera : *in.cameras) {
     View view;
     if (!make_view(*camera, in, view)) continue;
     draw_camera(view, in, stats);
     ++stats.cameras;
   }
+  if (!target_cleared_) clear_target();
   picture_drawn_ = true;
   stats.lit_variants = lit_.built_count();
   // The world's picture is rasterised while the interface is laid out;
@@ -389,7 +393,12 @@ void GlRenderer::draw_camera(const View& view, const FrameInput& in, RenderStats
   shadows_this_camera_ = in.quality->shadow_map_size > 0 && sun_.present && sun_.shadows;
   if (shadows_this_camera_) shadow_pass(camera, in, stats);
 
-  glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+  if (!target_cleared_) {
+    clear_target();
+    target_cleared_ = true;
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+  }
   glViewport(view.x, view.y, view.width, view.height);
   // Only a camera drawing into part of the target needs the scissor; the
   // software renderer rasterises scissored triangles the slow way.

@@ -236,7 +236,8 @@ class GlRenderer {
   // The world's picture into the window: whole (present_), or by the
   // interface layer's tiles, with the layer laid on where it covers them.
   LazyProgram shadow_, sky_, sky_clouds_, present_, stretch_, stretch_layer_;
-  bool picture_drawn_ = false;  // draw() left a picture for present()
+  bool picture_drawn_ = false;   // draw() left a picture for present()
+  bool target_cleared_ = false;  // this frame's picture was cleared (by the first camera)
   LitPrograms lit_;
   ParticlePass particles_;
   unsigned empty_vao_ = 0;
