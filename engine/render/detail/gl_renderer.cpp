@@ -27,7 +27,9 @@ namespace engine::detail {
 
 namespace {
 
-// Round meshes narrower than this on screen are drawn in their coarse form.
+// Round meshes narrower than this on screen (or than as many texels of the
+// shadow map, while it is drawn) are drawn in their coarse form, whose
+// outline strays from the round one by under a pixel (or texel) there.
 constexpr float kCoarseBelowPixels = 24.0f;
 
 // A renderer left at these takes its material's own colour and smoothness.
@@ -463,11 +465,17 @@ bool GlRenderer::small_on_screen(float diameter, float distance) const {
   return diameter * lod_pixels_per_metre_ < kCoarseBelowPixels * std::max(distance, 1e-3f);
 }
 
+bool GlRenderer::small_in_shadow_map(float diameter) const {
+  return drawing_shadows_ && diameter < kCoarseBelowPixels * shadow_map_.texel_metres();
+}
+
 const Mesh& GlRenderer::lod_mesh(const DrawItem& item) const {
   const Mesh& mesh = *item.mesh;
   if (!mesh.coarse) return mesh;
   float distance = glm::length(item.center - lod_eye_) - item.radius;
-  return small_on_screen(2.0f * item.radius, distance) ? *mesh.coarse : mesh;
+  return small_on_screen(2.0f * item.radius, distance) || small_in_shadow_map(2.0f * item.radius)
+             ? *mesh.coarse
+             : mesh;
 }
 
 }  // namespace engine::detail

@@ -27,8 +27,9 @@ layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 uniform mat4 u_projection;
-out vec2 v_uv;
-out vec4 v_color;
+// Flat on the screen: interpolated without perspective, as exact and cheaper.
+noperspective out vec2 v_uv;
+noperspective out vec4 v_color;
 void main() {
   v_uv = a_uv;
   v_color = a_color;
@@ -37,8 +38,8 @@ void main() {
 )";
 
 const char* const kDrawFragment = R"(#version 330 core
-in vec2 v_uv;
-in vec4 v_color;
+noperspective in vec2 v_uv;
+noperspective in vec4 v_color;
 uniform sampler2D u_texture;
 out vec4 frag_color;
 void main() { frag_color = v_color * texture(u_texture, v_uv); }
@@ -85,7 +86,7 @@ void make_tile_vertices(unsigned& vao, unsigned& vbo) {
 const char* const kTileVertexShader = R"(#version 330 core
 layout(location = 0) in vec2 a_position;  // pixels, rows from the top
 uniform vec2 u_size;
-out vec2 v_uv;
+noperspective out vec2 v_uv;
 void main() {
   vec2 t = a_position / u_size;
   v_uv = vec2(t.x, 1.0 - t.y);
