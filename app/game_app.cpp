@@ -312,10 +312,9 @@ int run_game(const Options& options) {
   ro.prefs_path = options.prefs_path;
   engine::Runtime runtime(ro);
   make_systems(runtime, window.get(), !options.replay_file.empty());
-  game::apply_saved_quality();
   // A level asked for on the command line (screenshots, benchmarks) overrides the saved one for
   // this run; nothing is written back (the menu, once opened, applies the player's choice again).
-  if (options.quality) engine::Application::set_quality_level(*options.quality);
+  game::apply_launch_quality(options.quality);
   if (!options.input_file.empty() && !engine::Input::play_script_file(options.input_file))
     engine::log::error("The input script " + options.input_file +
                        " has errors; playing what it could read");

@@ -9,6 +9,7 @@
 #include "engine/audio/synth.h"
 #include "engine/audio/wav.h"
 #include "engine/core/asset.h"
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 
 namespace engine {
@@ -41,6 +42,30 @@ AudioClip::AudioClip(int frequency, int channels, std::vector<int16_t> samples)
       samples_(std::move(samples)),
       serial_(next_serial++) {
   samples_.resize(samples_.size() - samples_.size() % size_t(channels_));
+  frames_ = int(samples_.size()) / channels_;
+}
+
+void AudioClip::release_samples() const {
+  const std::string& name = asset_name();
+  if (released_ || name.empty() || !(ends_with(name, ".wav") || synth::is_synth_clip(name))) return;
+  std::vector<int16_t>().swap(samples_);
+  released_ = true;
+}
+
+bool AudioClip::ensure_samples() const {
+  if (!released_) return true;
+  std::string error;
+  const std::shared_ptr<AudioClip> again = load_audio_clip(asset_name(), error);
+  // A WAV file changed on disk since is not this clip any more.
+  if (!again || again->frequency_ != frequency_ || again->channels_ != channels_ ||
+      again->frames_ != frames_) {
+    log::warning("sound: clip \"" + asset_name() + "\" cannot be read again" +
+                 (error.empty() ? std::string(": it changed") : ": " + error));
+    return false;
+  }
+  samples_ = std::move(again->samples_);
+  released_ = false;
+  return true;
 }
 
 std::shared_ptr<AudioClip> AudioClip::from_floats(int frequency, int channels,

@@ -23,9 +23,17 @@ class AudioClip final : public Asset {
 
   int frequency() const { return frequency_; }  // frames per second
   int channels() const { return channels_; }
-  int frames() const { return int(samples_.size()) / channels_; }
+  int frames() const { return frames_; }
   float length() const { return float(frames()) / float(frequency_); }  // seconds at pitch 1
+  // Empty while let go (see release_samples).
   const std::vector<int16_t>& samples() const { return samples_; }
+
+  // Once the sound card holds a clip, its copy here is not read again: a clip loaded by name
+  // (a synthesised clip, a WAV file) lets it go, and reads it again from where it came from
+  // should another device (a mix into memory) ask. A clip made in code keeps its samples.
+  void release_samples() const;
+  // The samples, read again first if they were let go; false if that fails (logged).
+  bool ensure_samples() const;
 
   // Made to be played looping (the synthesised loops); only a hint for tools.
   bool made_to_loop() const { return made_to_loop_; }
@@ -37,7 +45,10 @@ class AudioClip final : public Asset {
  private:
   int frequency_;
   int channels_;
-  std::vector<int16_t> samples_;
+  int frames_;
+  // The same samples whether held or let go and read again: mutable for that alone.
+  mutable std::vector<int16_t> samples_;
+  mutable bool released_ = false;
   bool made_to_loop_ = false;
   uint64_t serial_;
 };

@@ -61,6 +61,15 @@ void apply_saved_quality() {
   render->pick_quality(keep_picked_level);
 }
 
+void apply_launch_quality(std::optional<int> asked) {
+  if (!asked) {
+    apply_saved_quality();
+    return;
+  }
+  picked = false;
+  engine::Application::set_quality_level(*asked);
+}
+
 bool quality_picked_automatically() { return picked; }
 
 }  // namespace game

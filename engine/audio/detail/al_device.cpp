@@ -151,7 +151,7 @@ std::pair<uint64_t, unsigned>* AlDevice::find_buffer(uint64_t clip_serial) {
 
 unsigned AlDevice::buffer_for(const AudioClip& clip) {
   if (const auto* known = find_buffer(clip.serial())) return known->second;
-  if (clip.samples().empty()) return 0;
+  if (!clip.ensure_samples() || clip.samples().empty()) return 0;
   make_current();
   alGetError();
   ALuint buffer = 0;
@@ -166,6 +166,8 @@ unsigned AlDevice::buffer_for(const AudioClip& clip) {
     return 0;
   }
   buffers_.emplace_back(clip.serial(), buffer);
+  // The sound card's device (one a process) now holds what plays.
+  if (!loopback_) clip.release_samples();
   return buffer;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <glm/gtc/packing.hpp>
 #include <map>
 #include <tuple>
 
@@ -24,13 +25,25 @@ constexpr size_t kMaxBatchVertices = 1u << 20;  // keeps each upload a sane size
 constexpr size_t kSplitTriangles = 4096;
 constexpr float kSplitCell = 64.0f;
 
+// 36 bytes a vertex instead of 64 in floats: the driver keeps every batch in
+// memory for the whole scene. Position and picture coordinates stay floats (a
+// course spans hundreds of metres, and its baked coordinates repeat per
+// metre); the normal is a unit vector at 10 bits a component; the colour,
+// 0 … 1, at 8 bits like the picture it ends in; emission (above 1 on glowing
+// parts) and smoothness at half precision.
 struct BatchVertex {
   Vec3 position;
-  Vec3 normal;
+  uint32_t normal;  // x, y, z signed normalised, 10 bits each (GL_INT_2_10_10_10_REV)
   Vec2 uv;
-  Vec4 color;
-  Vec4 emission;  // rgb emission, a smoothness
+  uint32_t color;        // r, g, b, a unsigned normalised, 8 bits each
+  uint16_t emission[4];  // half floats: rgb emission, a smoothness
 };
+static_assert(sizeof(BatchVertex) == 36);
+
+uint32_t pack_normal(Vec3 n) {
+  const float length = glm::length(n);
+  return glm::packSnorm3x10_1x2(Vec4(length > 0.0f ? n / length : Vec3(0.0f, 1.0f, 0.0f), 0.0f));
+}
 
 struct GroupKey {
   const Texture* texture;
@@ -91,16 +104,16 @@ void upload(Group& g, std::vector<Batch>& out) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(g.indices.size() * sizeof(uint32_t)),
                g.indices.data(), GL_STATIC_DRAW);
   const GLsizei stride = sizeof(BatchVertex);
-  auto attribute = [&](GLuint index, GLint size, size_t offset) {
+  auto attribute = [&](GLuint index, GLint size, GLenum type, GLboolean normalized, size_t offset) {
     glEnableVertexAttribArray(index);
-    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(index, size, type, normalized, stride,
                           reinterpret_cast<const void*>(offset));
   };
-  attribute(0, 3, offsetof(BatchVertex, position));
-  attribute(1, 3, offsetof(BatchVertex, normal));
-  attribute(2, 2, offsetof(BatchVertex, uv));
-  attribute(3, 4, offsetof(BatchVertex, color));
-  attribute(4, 4, offsetof(BatchVertex, emission));
+  attribute(0, 3, GL_FLOAT, GL_FALSE, offsetof(BatchVertex, position));
+  attribute(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, offsetof(BatchVertex, normal));
+  attribute(2, 2, GL_FLOAT, GL_FALSE, offsetof(BatchVertex, uv));
+  attribute(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(BatchVertex, color));
+  attribute(4, 4, GL_HALF_FLOAT, GL_FALSE, offsetof(BatchVertex, emission));
   glBindVertexArray(0);
   out.push_back(std::move(b));
 
@@ -136,15 +149,20 @@ int bake(const Mesh& m, const glm::mat4& model, const BatchSource& s,
   // the same pixels as when it is drawn alone.
   const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(model)));
   const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
-  const Vec4 emission{s.emission.r, s.emission.g, s.emission.b, s.smoothness};
+  const uint32_t color = glm::packUnorm4x8(glm::clamp(Vec4(s.color), 0.0f, 1.0f));
+  const glm::u16vec4 emission(
+      glm::packHalf(Vec4(s.emission.r, s.emission.g, s.emission.b, s.smoothness)));
   const uint32_t base = uint32_t(vertices.size());
   const int first = int(indices.size());
   const Vec3 size{glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
                   glm::length(Vec3(model[2]))};
   for (const Mesh::Vertex& v : m.vertices) {
     const Vec2 uv = s.material_uv.z > 0.5f ? material_uv(v, size, s.material_uv) : v.uv;
-    vertices.push_back(
-        {Vec3(model * Vec4(v.position, 1.0f)), normal_matrix * v.normal, uv, s.color, emission});
+    vertices.push_back({Vec3(model * Vec4(v.position, 1.0f)),
+                        pack_normal(normal_matrix * v.normal),
+                        uv,
+                        color,
+                        {emission.x, emission.y, emission.z, emission.w}});
   }
   for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
     uint32_t a = base + m.indices[i], b = base + m.indices[i + 1], c = base + m.indices[i + 2];

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_listener.h"
+#include "engine/audio/synth.h"
+#include "engine/core/asset.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/time.h"
 #include "tests/engine/audio/audio_fixture.h"
@@ -240,6 +242,34 @@ TEST_F(AudioTest, AClipThatGoesAwayLeavesTheOthersPlayable) {
     step(1);
     EXPECT_LT(rms(settled_mix(), 0), 1e-4f) << "silent again after clip " << i;
   }
+}
+
+// The sound card holds what plays: a clip loaded by name lets its own copy go there, and a
+// mix into memory opened later still hears it (read again); a clip made in code keeps its copy.
+TEST_F(AudioTest, ClipsTheSoundCardHoldsLetTheirSamplesGoAndStillPlayElsewhere) {
+  GameObject::create("Camera")->add_component<AudioListener>();
+  auto named = engine::Assets::load<engine::AudioClip>(std::string(engine::synth::kEngineIdle));
+  ASSERT_NE(named, nullptr);
+  auto made = tone(1.0f);
+  const float length = named->length();
+  for (const auto& clip : {named, made}) {
+    AudioSource* s = make_source(clip, true);
+    s->play();
+    step(2);
+    engine::destroy(&s->game_object());
+    step(1);
+  }
+  if (!audio().has_output()) GTEST_SKIP() << "no sound device here";
+  EXPECT_TRUE(named->samples().empty());
+  EXPECT_EQ(named->length(), length);
+  EXPECT_FALSE(made->samples().empty());
+
+  if (!audio().use_loopback_output()) GTEST_SKIP() << "OpenAL has no loopback device here";
+  AudioSource* s = make_source(named, true);
+  s->play();
+  step(2);
+  EXPECT_GT(rms(settled_mix(), 0), 0.01f);
+  EXPECT_EQ(named->frames() * named->channels(), int(named->samples().size()));
 }
 
 }  // namespace

@@ -26,6 +26,15 @@ class SavedQuality : public testing_support::RuntimeTest {
     engine::Application::set_quality_level(3);
   }
   std::string player_file() const { return temp.file("prefs.player.json"); }
+  static std::unique_ptr<engine::Window> open_window() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::WindowOptions o;
+    o.width = 160;
+    o.height = 120;
+    o.hidden = true;
+    o.target_fps = 0;
+    return std::make_unique<engine::Window>(o);
+  }
 };
 
 TEST_F(SavedQuality, LaunchAppliesTheSavedLevelOrLeavesTheEngineAlone) {
@@ -56,13 +65,7 @@ TEST_F(SavedQuality, RecordKeepsItsDefaultWhenNothingWasPicked) {
 }
 
 TEST_F(SavedQuality, FirstLaunchInAWindowPicksAndTheRecordKeepsThePick) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  engine::WindowOptions o;
-  o.width = 160;
-  o.height = 120;
-  o.hidden = true;
-  o.target_fps = 0;
-  auto window = std::make_unique<engine::Window>(o);
+  auto window = open_window();
   ASSERT_TRUE(window->is_open()) << window->error();
   auto& render = runtime->system<engine::RenderSystem>();
   render.attach_window(*window);
@@ -75,6 +78,25 @@ TEST_F(SavedQuality, FirstLaunchInAWindowPicksAndTheRecordKeepsThePick) {
   for (int i = 0; i < 6 * 90 && render.picking_quality(); ++i) step();
   ASSERT_FALSE(render.picking_quality());
   EXPECT_EQ(d->quality_value, engine::Application::quality_level()) << "the settled level is kept";
+  runtime.reset();
+  window.reset();
+}
+
+TEST_F(SavedQuality, LevelAskedForAtLaunchIsNeitherPickedDownNorKept) {
+  auto window = open_window();
+  ASSERT_TRUE(window->is_open()) << window->error();
+  auto& render = runtime->system<engine::RenderSystem>();
+  render.attach_window(*window);
+
+  // The renderer's own first guess on this machine: a pick would start from it and go on
+  // measuring as if it were its own.
+  const int asked = render.starting_quality_guess();
+  game::apply_launch_quality(asked);
+  EXPECT_EQ(engine::Application::quality_level(), asked);
+  EXPECT_FALSE(render.picking_quality());
+  EXPECT_FALSE(game::quality_picked_automatically());
+  auto* d = engine::GameObject::create("DataUtility")->add_component<game::data_utility>();
+  EXPECT_EQ(d->quality_value, 1) << "the record keeps its default";
   runtime.reset();
   window.reset();
 }
