@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -151,7 +152,10 @@ void Terrain::build(std::shared_ptr<Mesh>& gentle, std::shared_ptr<Mesh>& steep)
 }
 
 std::vector<Terrain::Chunk> Terrain::build_chunks(float chunk_metres) const {
-  const Grid g = make_grid(*this);
+  // Kept by the chunks' meshes, which make their triangles again from it when the renderer
+  // needs them after letting its copy go.
+  const auto grid = std::make_shared<const Grid>(make_grid(*this));
+  const Grid& g = *grid;
   // As many chunks along each side as make them about chunk_metres across,
   // never less than a cell.
   const float across = std::max(chunk_metres, 1.0f);
@@ -164,13 +168,25 @@ std::vector<Terrain::Chunk> Terrain::build_chunks(float chunk_metres) const {
       c.x = cx, c.z = cz;
       c.gentle = std::make_shared<Mesh>();
       c.steep = std::make_shared<Mesh>();
-      build_cells(g, g.n * cx / nx, g.n * (cx + 1) / nx, g.n * cz / nz, g.n * (cz + 1) / nz,
-                  *c.gentle, *c.steep);
+      const int i0 = g.n * cx / nx, i1 = g.n * (cx + 1) / nx;
+      const int j0 = g.n * cz / nz, j1 = g.n * (cz + 1) / nz;
+      build_cells(g, i0, i1, j0, j1, *c.gentle, *c.steep);
+      for (const bool steep : {false, true})
+        (steep ? c.steep : c.gentle)->remake = [grid, i0, i1, j0, j1, steep](Mesh& m) {
+          Mesh other;
+          build_cells(*grid, i0, i1, j0, j1, steep ? other : m, steep ? m : other);
+        };
       out.push_back(std::move(c));
     }
   return out;
 }
 namespace {
+
+void append(Mesh& m, const Mesh& more) {
+  const uint32_t base = uint32_t(m.vertices.size());
+  m.vertices.insert(m.vertices.end(), more.vertices.begin(), more.vertices.end());
+  for (uint32_t i : more.indices) m.indices.push_back(base + i);
+}
 
 // A chunk's renderer under `parent`, drawn as `look` is.
 void add_chunk(GameObject& parent, const std::string& name, const MeshRenderer& look,
@@ -211,11 +227,15 @@ void Terrain::awake() {
     const std::string name = "Chunk " + std::to_string(c.x) + " " + std::to_string(c.z);
     if (!cliff) {
       // No renderer for the cliffs: the chunk's one mesh holds everything.
-      Mesh& m = *c.gentle;
-      const uint32_t base = uint32_t(m.vertices.size());
-      m.vertices.insert(m.vertices.end(), c.steep->vertices.begin(), c.steep->vertices.end());
-      for (uint32_t i : c.steep->indices) m.indices.push_back(base + i);
-      m.mark_modified();
+      append(*c.gentle, *c.steep);
+      c.gentle->mark_modified();
+      c.gentle->remake = [gentle = std::move(c.gentle->remake),
+                          steep = std::move(c.steep->remake)](Mesh& m) {
+        Mesh cliffs;
+        gentle(m);
+        steep(cliffs);
+        append(m, cliffs);
+      };
     }
     add_chunk(game_object(), name, *renderer, c.gentle);
     if (cliff) add_chunk(cliff->game_object(), name, *cliff, c.steep);

@@ -50,7 +50,7 @@ void GlRenderer::shadow_pass(const Camera& camera, const FrameInput& in, RenderS
     glUniformMatrix4fv(u_model, 1, GL_FALSE, glm::value_ptr(item.model));
     const Mesh& mesh = lod_mesh(item);
     bind_mesh(mesh);
-    glDrawElements(GL_TRIANGLES, GLsizei(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, GLsizei(mesh.index_count()), GL_UNSIGNED_INT, nullptr);
     ++stats.draw_calls;
     ++stats.shadow_draw_calls;
   }

@@ -263,6 +263,8 @@ void StaticBatches::build(const std::vector<BatchSource>& sources) {
   for (const BatchSource& s : sources) {
     const Mesh& mesh = *s.mesh;
     const Mesh& coarse = mesh.coarse ? *mesh.coarse : mesh;
+    mesh.ensure_cpu_copy();
+    coarse.ensure_cpu_copy();
     BatchPiece piece;
     world_sphere(s.model, mesh, piece.center, piece.radius);
     const bool glossy = s.smoothness > 0.0f;
@@ -300,6 +302,11 @@ void StaticBatches::build(const std::vector<BatchSource>& sources) {
       g.pieces.push_back(piece);
   }
   for (auto& [key, g] : groups) upload(g, batches_);
+  // The batches hold the triangles now; meshes that can be made again let their copies go.
+  for (const BatchSource& s : sources) {
+    s.mesh->release_cpu_copy();
+    if (s.mesh->coarse) s.mesh->coarse->release_cpu_copy();
+  }
 }
 
 }  // namespace engine::detail
