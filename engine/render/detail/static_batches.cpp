@@ -101,8 +101,15 @@ void upload(Group& g, std::vector<Batch>& out) {
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.vertices.size() * sizeof(BatchVertex)),
                g.vertices.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ebo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(g.indices.size() * sizeof(uint32_t)),
-               g.indices.data(), GL_STATIC_DRAW);
+  b.short_indices = g.vertices.size() <= size_t(UINT16_MAX) + 1;
+  if (b.short_indices) {
+    const std::vector<uint16_t> short_indices(g.indices.begin(), g.indices.end());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(short_indices.size() * sizeof(uint16_t)),
+                 short_indices.data(), GL_STATIC_DRAW);
+  } else {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(g.indices.size() * sizeof(uint32_t)),
+                 g.indices.data(), GL_STATIC_DRAW);
+  }
   const GLsizei stride = sizeof(BatchVertex);
   auto attribute = [&](GLuint index, GLint size, GLenum type, GLboolean normalized, size_t offset) {
     glEnableVertexAttribArray(index);
