@@ -73,12 +73,23 @@ float Terrain::height_at(float x, float z) const {
 
 namespace {
 
-// The grid's points and their smooth normals, made once for every chunk.
+// The grid's heights, made once for every chunk and kept by the chunks' meshes to make their
+// triangles again (see Mesh::remake): a point's other coordinates and its smooth normal follow
+// from its place and its neighbours' heights, worked out as they are needed.
 struct Grid {
   int n = 0;
-  std::vector<Vec3> points, normals;
-  const Vec3& at(int i, int j) const { return points[size_t(j) * size_t(n + 1) + size_t(i)]; }
-  const Vec3& normal(int i, int j) const { return normals[size_t(j) * size_t(n + 1) + size_t(i)]; }
+  Vec2 size{0.0f}, half{0.0f};
+  std::vector<float> heights;
+  float x_at(int i) const { return -half.x + size.x * float(i) / float(n); }
+  float z_at(int j) const { return -half.y + size.y * float(j) / float(n); }
+  Vec3 at(int i, int j) const {
+    return {x_at(i), heights[size_t(j) * size_t(n + 1) + size_t(i)], z_at(j)};
+  }
+  Vec3 normal(int i, int j) const {
+    const Vec3 dx = at(std::min(i + 1, n), j) - at(std::max(i - 1, 0), j);
+    const Vec3 dz = at(i, std::min(j + 1, n)) - at(i, std::max(j - 1, 0));
+    return glm::normalize(glm::cross(dz, dx));
+  }
 };
 
 // The triangles of the cells [i0, i1) × [j0, j1), gentle and steep apart.
@@ -123,22 +134,12 @@ void build_cells(const Grid& g, int i0, int i1, int j0, int j1, Mesh& gentle, Me
 Grid make_grid(const Terrain& t) {
   Grid g;
   const int n = g.n = std::clamp(t.cells, 4, 256);
-  const Vec2 size = t.size, half = size * 0.5f;
-  g.points.resize(size_t(n + 1) * size_t(n + 1));
+  g.size = t.size;
+  g.half = t.size * 0.5f;
+  g.heights.resize(size_t(n + 1) * size_t(n + 1));
   for (int j = 0; j <= n; ++j)
-    for (int i = 0; i <= n; ++i) {
-      const float x = -half.x + size.x * float(i) / float(n);
-      const float z = -half.y + size.y * float(j) / float(n);
-      g.points[size_t(j) * size_t(n + 1) + size_t(i)] = {x, t.height_at(x, z), z};
-    }
-  // Smooth normals from the neighbours' heights.
-  g.normals.resize(g.points.size());
-  for (int j = 0; j <= n; ++j)
-    for (int i = 0; i <= n; ++i) {
-      const Vec3 dx = g.at(std::min(i + 1, n), j) - g.at(std::max(i - 1, 0), j);
-      const Vec3 dz = g.at(i, std::min(j + 1, n)) - g.at(i, std::max(j - 1, 0));
-      g.normals[size_t(j) * size_t(n + 1) + size_t(i)] = glm::normalize(glm::cross(dz, dx));
-    }
+    for (int i = 0; i <= n; ++i)
+      g.heights[size_t(j) * size_t(n + 1) + size_t(i)] = t.height_at(g.x_at(i), g.z_at(j));
   return g;
 }
 
