@@ -205,7 +205,12 @@ void Mesh::release_cpu_copy() const {
 void Mesh::ensure_cpu_copy() const {
   if (!released_) return;
   Mesh& self = const_cast<Mesh&>(*this);
+  const uint64_t version = version_;
+  const Bounds bounds = bounds_;
   remake(self);
+  // The same triangles: nothing is uploaded or batched again for them.
+  self.version_ = version;
+  self.bounds_ = bounds;
   released_ = false;
 }
 

@@ -204,13 +204,20 @@ TEST_F(TerrainDrawTest, ChunksLetTheirCopiesGoAndDrawTheSameWhenBuiltAgain) {
       if (auto* r = c->game_object().get_component<engine::MeshRenderer>(); r && r->mesh)
         chunks.push_back(r->mesh);
   ASSERT_GT(chunks.size(), 2u);
+  std::vector<uint64_t> versions;
   for (const auto& m : chunks) {
     EXPECT_TRUE(m->vertices.empty());
     EXPECT_GT(m->index_count(), 0u);
+    versions.push_back(m->version());
   }
 
   render().invalidate_static_batches();
   EXPECT_EQ(frame().rgba, first.rgba) << "batches built again";
+  for (size_t i = 0; i < chunks.size(); ++i) {
+    // A new version would have the batches built again every frame.
+    EXPECT_EQ(chunks[i]->version(), versions[i]) << "made again, yet the same mesh";
+    EXPECT_TRUE(chunks[i]->vertices.empty()) << "let go again";
+  }
   render().set_static_batching(false);
   const engine::Image alone = frame();
   render().set_static_batching(true);
