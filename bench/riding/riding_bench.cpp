@@ -10,6 +10,9 @@
 //                       beside that floor (goal: within 1.5 times).
 //   BM_SteadyRideFrame  one whole frame of the same ride; `allocs_per_frame` counts its heap
 //                       allocations, which must stay 0.
+//   Each of these rides in cycles of 750 steps (frames, for the last) from the same start: the
+//   course (and the floor's world) is made afresh, warmed up for 5 s and then measured, so every
+//   cycle plays out exactly as the one before and a figure moves only when the code does.
 //   BM_ScriptedRide60s  a whole 60 s ride of 3600 frames with scripted controls (launch, turns,
 //                       boost, braking, the large kicker); `x_realtime` is 60 s over the time
 //                       it took.
@@ -63,6 +66,12 @@ __attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { 
 
 namespace {
 
+// Steps in one measured cycle (15 s of riding, well inside the course), and the warm-up before
+// it (5 s: effects made, gears settled, the floor's bike on its springs).
+constexpr long kCycleSteps = 750;
+constexpr int kWarmUpFrames = 300;
+constexpr int kWarmUpSteps = 250;
+
 struct Course {
   std::unique_ptr<engine::Runtime> runtime;
   game::BikeControl* bike = nullptr;
@@ -90,9 +99,8 @@ struct Course {
     back_to_the_circle();
     engine::Input::set_axis_override("Vertical", 1.0f);
     engine::Input::set_axis_override("Horizontal", 0.4f);
-    runtime->run_frames(300);  // 5 s: effects made, gears settled
+    runtime->run_frames(kWarmUpFrames);
   }
-  // Every 15 s the bike goes back to the start of the circle, so it never leaves the course.
   void back_to_the_circle() { place({-45.0f, 0.9f, 40.0f}); }
   // One physics step as the runtime runs it in a steady ride, with the clock advanced by the
   // step: at 50 frames a second and above each step is the only one of its frame, so the frame
@@ -111,31 +119,47 @@ struct Course {
   }
 };
 
-void BM_BikePhysicsStep(benchmark::State& state) {
-  Course course;
-  if (!course.bike) {
-    state.SkipWithError("the test course has no bike");
-    return;
-  }
-  course.start_circling();
+// A course made afresh with its bike warmed up on the circle: the start of every cycle. The old
+// one goes first, as only one runtime runs at a time.
+void start_cycle(std::unique_ptr<Course>& course) {
+  course.reset();
+  course = std::make_unique<Course>();
+  if (course->bike) course->start_circling();
+}
+
+// Runs `step` once per benchmark iteration, starting a fresh cycle (outside the timing and the
+// allocation count) every kCycleSteps.
+template <class Step, class Restart>
+long run_cycles(benchmark::State& state, Step step, Restart restart) {
   long steps = 0;
   allocations = 0;
   counting = true;
   for (auto _ : state) {
-    course.physics_step();
-    if (++steps % 750 == 0) {
+    step();
+    if (++steps % kCycleSteps == 0) {
       state.PauseTiming();
       counting = false;
-      course.back_to_the_circle();
-      course.runtime->run_frames(60);
+      restart();
       counting = true;
       state.ResumeTiming();
     }
   }
   counting = false;
+  return steps;
+}
+
+void BM_BikePhysicsStep(benchmark::State& state) {
+  std::unique_ptr<Course> course;
+  start_cycle(course);
+  if (!course->bike) {
+    state.SkipWithError("the test course has no bike");
+    return;
+  }
+  const long steps = run_cycles(
+      state, [&] { course->physics_step(); }, [&] { start_cycle(course); });
   state.counters["allocs_per_step"] = double(allocations.load()) / double(steps);
-  state.counters["speed"] = course.bike->speed;
-  state.counters["y"] = course.bike->transform().position().y;
+  state.counters["speed"] = course->bike->speed;
+  state.counters["y"] = course->bike->transform().position().y;
 }
 BENCHMARK(BM_BikePhysicsStep);
 
@@ -268,68 +292,50 @@ void BM_PlainBulletSameBodies(benchmark::State& state) {
   }
   course.back_to_the_circle();
   course.runtime->run_frames(1);
-  PlainBullet plain(*course.bike);
-  for (int i = 0; i < 250; ++i) plain.step();
-  long steps = 0;
-  allocations = 0;
-  counting = true;
-  for (auto _ : state) {
-    plain.step();
-    ++steps;
-  }
-  counting = false;
+  // The course stands still while the floor runs, so each fresh world starts from the same
+  // bodies in the same places.
+  std::unique_ptr<PlainBullet> plain;
+  auto restart = [&] {
+    plain.reset();
+    plain = std::make_unique<PlainBullet>(*course.bike);
+    for (int i = 0; i < kWarmUpSteps; ++i) plain->step();
+  };
+  restart();
+  const long steps = run_cycles(
+      state, [&] { plain->step(); }, restart);
   state.counters["allocs_per_step"] = double(allocations.load()) / double(steps);
-  state.counters["statics"] = double(plain.objects.size());
-  state.counters["wheels"] = double(plain.wheels.size());
+  state.counters["statics"] = double(plain->objects.size());
+  state.counters["wheels"] = double(plain->wheels.size());
 }
 BENCHMARK(BM_PlainBulletSameBodies);
 
 // Our physics step alone (the world, the wheels, contact events), without the behaviours'
 // fixed updates: what compares with the plain Bullet floor.
 void BM_EnginePhysicsStepOnly(benchmark::State& state) {
-  Course course;
-  if (!course.bike) {
+  std::unique_ptr<Course> course;
+  start_cycle(course);
+  if (!course->bike) {
     state.SkipWithError("the test course has no bike");
     return;
   }
-  course.start_circling();
-  long steps = 0;
-  for (auto _ : state) {
-    engine::PhysicsWorld::get().fixed_step(engine::detail::clock().fixed_delta_time);
-    if (++steps % 750 == 0) {
-      state.PauseTiming();
-      course.back_to_the_circle();
-      course.runtime->run_frames(60);
-      state.ResumeTiming();
-    }
-  }
+  run_cycles(
+      state,
+      [] { engine::PhysicsWorld::get().fixed_step(engine::detail::clock().fixed_delta_time); },
+      [&] { start_cycle(course); });
 }
 BENCHMARK(BM_EnginePhysicsStepOnly);
 
 // A whole frame of a steady ride (input, every behaviour, physics, effects, sound, interface),
 // headless; `allocs_per_frame` counts heap allocations after a warm-up of 5 s, which must stay 0.
 void BM_SteadyRideFrame(benchmark::State& state) {
-  Course course;
-  if (!course.bike) {
+  std::unique_ptr<Course> course;
+  start_cycle(course);
+  if (!course->bike) {
     state.SkipWithError("the test course has no bike");
     return;
   }
-  course.start_circling();
-  long frames = 0;
-  allocations = 0;
-  counting = true;
-  for (auto _ : state) {
-    course.runtime->step_frame();
-    if (++frames % 750 == 0) {
-      state.PauseTiming();
-      counting = false;
-      course.back_to_the_circle();
-      course.runtime->run_frames(60);
-      counting = true;
-      state.ResumeTiming();
-    }
-  }
-  counting = false;
+  const long frames = run_cycles(
+      state, [&] { course->runtime->step_frame(); }, [&] { start_cycle(course); });
   state.counters["allocs_per_frame"] = double(allocations.load()) / double(frames);
 }
 BENCHMARK(BM_SteadyRideFrame);

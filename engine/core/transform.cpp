@@ -10,7 +10,7 @@ namespace engine {
 
 void Transform::set_local_rotation(Quat q) {
   local_rotation_ = glm::normalize(q);
-  ++changes_;
+  note_change();
 }
 
 Vec3 Transform::position() const {
@@ -19,7 +19,7 @@ Vec3 Transform::position() const {
 
 void Transform::set_position(Vec3 p) {
   local_position_ = parent_ ? parent_->inverse_transform_point(p) : p;
-  ++changes_;
+  note_change();
 }
 
 Quat Transform::rotation() const {
@@ -28,7 +28,7 @@ Quat Transform::rotation() const {
 
 void Transform::set_rotation(Quat q) {
   local_rotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
-  ++changes_;
+  note_change();
 }
 
 void Transform::set_position_and_rotation(Vec3 p, Quat q) {
@@ -105,12 +105,15 @@ void Transform::set_parent(Transform* parent, bool world_position_stays) {
   const Vec3 p = position();
   const Quat r = rotation();
   const Vec3 s = lossy_scale();
+  ++hierarchy_epoch_;
   if (parent_) {
+    // The old hierarchy loses this subtree: that counts as a change there too.
+    for (Transform* t = parent_; t; t = t->parent_) ++t->subtree_changes_;
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
   parent_ = parent;
-  ++changes_;
+  note_change();
   if (parent_) {
     parent_->children_.push_back(this);
     game_object().scene_ = parent_->game_object().scene_;

@@ -17,14 +17,14 @@ class Transform final : public Component {
   Vec3 local_position() const { return local_position_; }
   void set_local_position(Vec3 p) {
     local_position_ = p;
-    ++changes_;
+    note_change();
   }
   Quat local_rotation() const { return local_rotation_; }
   void set_local_rotation(Quat q);
   Vec3 local_scale() const { return local_scale_; }
   void set_local_scale(Vec3 s) {
     local_scale_ = s;
-    ++changes_;
+    note_change();
   }
   Vec3 local_euler_angles() const { return to_euler(local_rotation_); }  // 0 … 360
   void set_local_euler_angles(Vec3 degrees) { set_local_rotation(euler(degrees)); }
@@ -79,16 +79,31 @@ class Transform final : public Component {
   }
   // This transform's own share of change_count(), for readers that walk the chain anyway.
   uint64_t own_change_count() const { return changes_; }
+  // Grows whenever this transform or any below it is moved, turned, scaled or reparented: while
+  // a root's count and the hierarchy epoch stand, nothing in that hierarchy has moved, so readers
+  // that cache world values of many objects under one root (scenery colliders) can skip them
+  // without walking each one's parents.
+  uint64_t subtree_change_count() const { return subtree_changes_; }
+  // Grows with every reparenting anywhere: while it stands, every transform keeps its parents.
+  static uint64_t hierarchy_epoch() { return hierarchy_epoch_; }
 
  private:
   friend class GameObject;
   friend class World;
+  // Counts a change of this transform in its own count and in the subtree counts of it and of
+  // every transform above it.
+  void note_change() {
+    ++changes_;
+    for (Transform* t = this; t; t = t->parent_) ++t->subtree_changes_;
+  }
   Vec3 local_position_{0.0f};
   Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 local_scale_{1.0f};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
-  uint64_t changes_ = 0;  // see change_count
+  uint64_t changes_ = 0;          // see change_count
+  uint64_t subtree_changes_ = 0;  // see subtree_change_count
+  static inline uint64_t hierarchy_epoch_ = 0;
 };
 
 }  // namespace engine

@@ -23,6 +23,7 @@ class CapsuleCollider final : public Collider {
 
  private:
   void describe(physics_detail::ShapeDesc& desc, Vec3 scale) const override;
+  bool describes_as(const physics_detail::ShapeDesc& built, Vec3 scale) const override;
 };
 
 }  // namespace engine

@@ -50,6 +50,9 @@ class Collider : public Component {
   friend struct PhysicsAccess;
   // The shape to build for an object of this lossy scale.
   virtual void describe(physics_detail::ShapeDesc& desc, Vec3 scale) const = 0;
+  // Whether describe() would give `built` (made by this collider's describe()) again. The sync
+  // asks it of every collider in every sync, so the common kinds answer from their own fields.
+  virtual bool describes_as(const physics_detail::ShapeDesc& built, Vec3 scale) const;
   // Wheel colliders add no shape: they query the world instead.
   virtual bool is_wheel() const { return false; }
 

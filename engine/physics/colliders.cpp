@@ -46,14 +46,28 @@ void Collider::on_disable() {
     if (PhysicsWorld* w = r->find_system<PhysicsWorld>()) w->remove_collider(*this);
 }
 
+bool Collider::describes_as(const ShapeDesc& built, Vec3 scale) const {
+  ShapeDesc desc;
+  describe(desc, scale);
+  return desc == built;
+}
+
+// Each kind's describes_as() works out the fields its describe() fills in, in the same way, and
+// compares them as ShapeDesc does; the other fields of `built` hold their defaults.
 void BoxCollider::describe(ShapeDesc& desc, Vec3 scale) const {
   desc.kind = ShapeKind::box;
   desc.half_extents = 0.5f * glm::abs(size) * scale;
+}
+bool BoxCollider::describes_as(const ShapeDesc& built, Vec3 scale) const {
+  return built.kind == ShapeKind::box && built.half_extents == 0.5f * glm::abs(size) * scale;
 }
 
 void SphereCollider::describe(ShapeDesc& desc, Vec3 scale) const {
   desc.kind = ShapeKind::sphere;
   desc.radius = std::fabs(radius) * max3(scale);
+}
+bool SphereCollider::describes_as(const ShapeDesc& built, Vec3 scale) const {
+  return built.kind == ShapeKind::sphere && built.radius == std::fabs(radius) * max3(scale);
 }
 
 void CapsuleCollider::describe(ShapeDesc& desc, Vec3 scale) const {
@@ -64,6 +78,13 @@ void CapsuleCollider::describe(ShapeDesc& desc, Vec3 scale) const {
   desc.radius = std::fabs(radius) * across;
   desc.height = std::fabs(height) * scale[axis];
 }
+bool CapsuleCollider::describes_as(const ShapeDesc& built, Vec3 scale) const {
+  const int axis = std::clamp(int(direction), 0, 2);
+  const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+  return built.kind == ShapeKind::capsule && built.axis == axis &&
+         built.radius == std::fabs(radius) * across &&
+         built.height == std::fabs(height) * scale[axis];
+}
 
 void MeshCollider::describe(ShapeDesc& desc, Vec3 scale) const {
   desc.kind = convex ? ShapeKind::convex_mesh : ShapeKind::triangle_mesh;
@@ -71,6 +92,11 @@ void MeshCollider::describe(ShapeDesc& desc, Vec3 scale) const {
   desc.vertices = &vertices_;
   desc.triangles = &triangles_;
   desc.mesh_version = version_;
+}
+bool MeshCollider::describes_as(const ShapeDesc& built, Vec3 scale) const {
+  return built.kind == (convex ? ShapeKind::convex_mesh : ShapeKind::triangle_mesh) &&
+         built.scale == scale && built.vertices == &vertices_ && built.triangles == &triangles_ &&
+         built.mesh_version == version_;
 }
 
 void MeshCollider::set_mesh(std::vector<Vec3> vertices, std::vector<uint32_t> triangles) {

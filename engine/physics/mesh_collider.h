@@ -30,6 +30,7 @@ class MeshCollider final : public Collider {
 
  private:
   void describe(physics_detail::ShapeDesc& desc, Vec3 scale) const override;
+  bool describes_as(const physics_detail::ShapeDesc& built, Vec3 scale) const override;
 
   std::vector<Vec3> vertices_;
   std::vector<uint32_t> triangles_;

@@ -86,6 +86,10 @@ void PhysicsWorld::solve_wheels(Rigidbody& rb, float dt) {
 
   // Suspension: all springs of the body together, so the load splits by geometry.
   if (pushes) {
+    for (Impl::WheelWork& k : work)
+      if (k.contact)
+        k.up_inverse_mass =
+            body.inverse_mass_along(k.center, k.up) + ground_inverse_mass(k, k.point, k.up);
     for (int it = 0; it < kSuspensionIterations; ++it) {
       for (Impl::WheelWork& k : work) {
         if (!k.contact) continue;
@@ -94,8 +98,7 @@ void PhysicsWorld::solve_wheels(Rigidbody& rb, float dt) {
         const float compression = travel - k.travel;
         const float rest =  // compression (m) at which the spring pushes nothing
             (1.0f - std::clamp(w.suspension_spring.target_position, 0.0f, 1.0f)) * travel;
-        const float inv =
-            body.inverse_mass_along(k.center, k.up) + ground_inverse_mass(k, k.point, k.up);
+        const float inv = k.up_inverse_mass;
         if (inv <= 0.0f) continue;
         auto rate = [&] {
           return -glm::dot(body.point_velocity(k.center) - ground_point_velocity(k, k.point), k.up);
@@ -129,6 +132,10 @@ void PhysicsWorld::solve_wheels(Rigidbody& rb, float dt) {
     if (glm::dot(f, f) < 1e-8f) continue;
     k.forward_dir = glm::normalize(f);
     k.sideways_dir = glm::cross(n, k.forward_dir);
+    k.forward_inverse_mass = body.inverse_mass_along(k.point, k.forward_dir) +
+                             ground_inverse_mass(k, k.point, k.forward_dir);
+    k.sideways_inverse_mass = body.inverse_mass_along(k.point, k.sideways_dir) +
+                              ground_inverse_mass(k, k.point, k.sideways_dir);
     const float r = std::max(w.radius, 0.001f);
     const Vec3 v = body.point_velocity(k.point) - ground_point_velocity(k, k.point);
     const float along = glm::dot(v, k.forward_dir), across = glm::dot(v, k.sideways_dir);
@@ -158,8 +165,7 @@ void PhysicsWorld::solve_wheels(Rigidbody& rb, float dt) {
       const Vec3 p = k.point;
       {
         const Vec3 v = body.point_velocity(p) - ground_point_velocity(k, p);
-        const float inv =
-            body.inverse_mass_along(p, k.forward_dir) + ground_inverse_mass(k, p, k.forward_dir);
+        const float inv = k.forward_inverse_mass;
         const DriveImpulses d =
             solve_drive_line(glm::dot(v, k.forward_dir), k.spin, r, k.inertia, inv, k.forward_limit,
                              k.brake_limit, k.forward_impulse, k.brake_impulse);
@@ -168,8 +174,7 @@ void PhysicsWorld::solve_wheels(Rigidbody& rb, float dt) {
       }
       {
         const Vec3 v = body.point_velocity(p) - ground_point_velocity(k, p);
-        const float inv =
-            body.inverse_mass_along(p, k.sideways_dir) + ground_inverse_mass(k, p, k.sideways_dir);
+        const float inv = k.sideways_inverse_mass;
         if (inv <= 0.0f) continue;
         const float delta = clamp_accumulated(k.sideways_impulse, glm::dot(v, k.sideways_dir) / inv,
                                               k.sideways_limit);

@@ -36,10 +36,11 @@ Pose pose_in_body(const Collider& c, const Transform& body) {
   return {body.lossy_scale() * p, glm::normalize(q)};
 }
 
-// What a transform chain looks like now: which parents it has (with the body epoch mixed in)
-// and its change_count(), found in one walk up the chain.
+// What a transform chain looks like now: which parents it has (with the body epoch mixed in),
+// its change_count() and its top, found in one walk up the chain.
 struct ChainStamp {
   uint64_t signature = 0, changes = 0;
+  const Transform* root = nullptr;
 };
 ChainStamp chain_stamp(const Transform& from, uint64_t epoch) {
   ChainStamp c;
@@ -47,9 +48,33 @@ ChainStamp chain_stamp(const Transform& from, uint64_t epoch) {
   for (const Transform* t = &from; t; t = t->parent()) {
     h = (h ^ reinterpret_cast<uintptr_t>(t)) * 0x100000001b3ull;
     c.changes += t->own_change_count();
+    c.root = t;
   }
   c.signature = h;
   return c;
+}
+
+// Remembers what stands while the scenery collider stays as it was just found (see
+// ColliderState::root).
+void note_unmoved(ColliderState& s, const Transform& root, uint64_t body_epoch) {
+  s.root = &root;
+  s.root_changes = root.subtree_change_count();
+  s.hierarchy_epoch = Transform::hierarchy_epoch();
+  s.body_epoch = body_epoch;
+}
+bool still_unmoved(const ColliderState& s, uint64_t body_epoch) {
+  // With the hierarchy epoch standing the collider is still below `root`, so `root` is alive.
+  return s.root && s.hierarchy_epoch == Transform::hierarchy_epoch() &&
+         s.body_epoch == body_epoch && s.root_changes == s.root->subtree_change_count();
+}
+
+// The collider's friction and bounciness on its own Bullet object, written only when they change.
+void apply_material(ColliderState& s, const Collider& c) {
+  if (c.friction == s.friction_set && c.bounciness == s.bounciness_set) return;
+  s.object->setFriction(c.friction);
+  s.object->setRestitution(c.bounciness);
+  s.friction_set = c.friction;
+  s.bounciness_set = c.bounciness;
 }
 
 // A body with no shape (the rider's limbs while their colliders are off) can touch nothing:
@@ -160,6 +185,8 @@ void PhysicsWorld::make_own_object(Collider& c) {
   obj->setCollisionFlags(flags);
   obj->setFriction(c.friction);
   obj->setRestitution(c.bounciness);
+  s.friction_set = c.friction;
+  s.bounciness_set = c.bounciness;
   s.world = Pose{c.transform().transform_point(c.center), c.transform().rotation()};
   obj->setWorldTransform(to_bt(s.world));
   obj->setInterpolationWorldTransform(obj->getWorldTransform());
@@ -198,7 +225,11 @@ void PhysicsWorld::sync(bool for_query) {
       if (s.shapeless_kinematic() && s.compound_dirty) sync_body_pose(*rb, joined);
     }
   }
-  for (Rigidbody* rb : bodies_) rebuild_body_shape(*rb);
+  // Most syncs rebuild nothing: the test is made here, not in a call per body.
+  for (Rigidbody* rb : bodies_) {
+    const BodyState& s = body_state(*rb);
+    if (s.compound_dirty || s.children_dirty || s.mass_dirty) rebuild_body_shape(*rb);
+  }
 }
 
 void PhysicsWorld::sync_body_mode(Rigidbody& rb) {
@@ -281,8 +312,18 @@ void PhysicsWorld::teleport(Rigidbody& rb, const Pose& pose, bool stop_kinematic
   if (!s.kinematic_mode) b.activate(true);
 }
 
+// Scenery that nothing has moved or reparented since it was last put in place (see
+// ColliderState::root), with its public fields as they were then: the sync has nothing to do.
+bool PhysicsWorld::scenery_unchanged(const Collider& c, const ColliderState& s) const {
+  if (!s.resolved || !still_unmoved(s, impl_->body_epoch)) return false;
+  if (c.is_trigger != s.attached_as_trigger || !(c.center == s.posed_center)) return false;
+  if (c.friction != s.friction_set || c.bounciness != s.bounciness_set) return false;
+  return PhysicsAccess::describes_as(c, s.built, s.scale);
+}
+
 void PhysicsWorld::sync_collider(Collider& c) {
   ColliderState& s = collider_state(c);
+  if (scenery_unchanged(c, s)) return;
   const bool wheel = s.wheel;
   const Transform& transform = c.transform();
   const ChainStamp chain = chain_stamp(transform, impl_->body_epoch);
@@ -298,13 +339,14 @@ void PhysicsWorld::sync_collider(Collider& c) {
     }
     s.resolved = true;
     s.chain_signature = sig;
+    s.root = nullptr;  // found unmoved again only once its pose has been given
   }
 
-  ShapeDesc desc;
   if (!unmoved) s.scale = glm::abs(transform.lossy_scale());
   const Vec3 scale = s.scale;
-  PhysicsAccess::describe(c, desc, scale);
-  if (!(desc == s.built)) {
+  if (!PhysicsAccess::describes_as(c, s.built, scale)) {
+    ShapeDesc desc;
+    PhysicsAccess::describe(c, desc, scale);
     build_shape(c, desc);
     if (s.object) {
       impl_->bullet->world.removeCollisionObject(s.object.get());
@@ -329,11 +371,12 @@ void PhysicsWorld::sync_collider(Collider& c) {
   if (!s.object) {
     make_own_object(c);
     s.pose_stamp = ~uint64_t(0);
+    s.root = nullptr;
     return;
   }
   if (unmoved && c.center == s.posed_center) {
-    s.object->setFriction(c.friction);
-    s.object->setRestitution(c.bounciness);
+    if (!s.body) note_unmoved(s, *chain.root, impl_->body_epoch);
+    apply_material(s, c);
     return;
   }
   s.pose_stamp = stamp;
@@ -346,8 +389,8 @@ void PhysicsWorld::sync_collider(Collider& c) {
     s.object->setInterpolationWorldTransform(s.object->getWorldTransform());
     impl_->bullet->world.updateSingleAabb(s.object.get());
   }
-  s.object->setFriction(c.friction);
-  s.object->setRestitution(c.bounciness);
+  if (!s.body) note_unmoved(s, *chain.root, impl_->body_epoch);
+  apply_material(s, c);
 }
 
 void PhysicsWorld::rebuild_body_shape(Rigidbody& rb) {

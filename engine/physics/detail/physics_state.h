@@ -88,6 +88,14 @@ struct ColliderState {
   // were worked out for: scenery that stays put costs no transform walk.
   uint64_t pose_stamp = ~uint64_t(0);
   Vec3 posed_center{0.0f};
+  // Scenery found unmoved: the top of its hierarchy with that top's subtree count, and the
+  // hierarchy and body epochs, as they stood. While all of them stand, nothing at or above the
+  // collider has moved or been reparented and no body has joined or left, so the next sync knows
+  // it unmoved without walking its parents.
+  const Transform* root = nullptr;
+  uint64_t root_changes = 0, hierarchy_epoch = 0, body_epoch = 0;
+  // The material last given to its own Bullet object.
+  float friction_set = 0.0f, bounciness_set = 0.0f;
   Vec3 scale{1.0f};         // absolute lossy scale
   float volume = 0.0f;      // m³, for the body's mass distribution
   Vec3 unit_inertia{0.0f};  // kg·m² per kg, principal, in the collider's frame
@@ -187,6 +195,9 @@ struct PhysicsAccess {
   static physics_detail::ColliderState& collider(Collider& c) { return *c.state_; }
   static void describe(const Collider& c, physics_detail::ShapeDesc& desc, Vec3 scale) {
     c.describe(desc, scale);
+  }
+  static bool describes_as(const Collider& c, const physics_detail::ShapeDesc& built, Vec3 scale) {
+    return c.describes_as(built, scale);
   }
   static bool is_wheel(const Collider& c) { return c.is_wheel(); }
 };
@@ -288,6 +299,10 @@ struct PhysicsWorld::Impl {
     float spring_impulse = 0.0f, stop_impulse = 0.0f;    // N·s accumulated
     Vec3 forward_dir{0.0f}, sideways_dir{0.0f};
     float forward_limit = 0.0f, sideways_limit = 0.0f, brake_limit = 0.0f;  // N·s, N·m·s
+    // How fast the contact gives per N·s of push (both bodies), along the suspension, the
+    // rolling and the sideways direction (m/s per N·s): the impulses change only velocities, so
+    // these hold through the solver's iterations.
+    float up_inverse_mass = 0.0f, forward_inverse_mass = 0.0f, sideways_inverse_mass = 0.0f;
     float forward_impulse = 0.0f, sideways_impulse = 0.0f, brake_impulse = 0.0f;
     float forward_slip = 0.0f, sideways_slip = 0.0f;
   };

@@ -27,7 +27,9 @@ namespace engine::detail {
 
 namespace {
 
-// Round meshes narrower than this on screen are drawn in their coarse form.
+// Round meshes narrower than this on screen (or than as many texels of the
+// shadow map, while it is drawn) are drawn in their coarse form, whose
+// outline strays from the round one by under a pixel (or texel) there.
 constexpr float kCoarseBelowPixels = 24.0f;
 
 // A renderer left at these takes its material's own colour and smoothness.
@@ -245,13 +247,17 @@ void GlRenderer::draw(const FrameInput& in, RenderStats& stats) {
   stats.static_batches = int(batches_.batches().size());
   stats.batched_renderers = batches_.batched_renderers();
 
-  clear_target();
+  // The target is cleared by the first camera, after its shadow map is
+  // drawn: a clear made before that would be a pass of its own on the
+  // software renderer, writing every pixel once more.
+  target_cleared_ = false;
   for (const Camera* camera : *in.cameras) {
     View view;
     if (!make_view(*camera, in, view)) continue;
     draw_camera(view, in, stats);
     ++stats.cameras;
   }
+  if (!target_cleared_) clear_target();
   picture_drawn_ = true;
   stats.lit_variants = lit_.built_count();
   // The world's picture is rasterised while the interface is laid out;
@@ -391,7 +397,12 @@ void GlRenderer::draw_camera(const View& view, const FrameInput& in, RenderStats
   shadows_this_camera_ = in.quality->shadow_map_size > 0 && sun_.present && sun_.shadows;
   if (shadows_this_camera_) shadow_pass(camera, in, stats);
 
-  glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+  if (!target_cleared_) {
+    clear_target();
+    target_cleared_ = true;
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+  }
   glViewport(view.x, view.y, view.width, view.height);
   // Only a camera drawing into part of the target needs the scissor; the
   // software renderer rasterises scissored triangles the slow way.
@@ -456,11 +467,17 @@ bool GlRenderer::small_on_screen(float diameter, float distance) const {
   return diameter * lod_pixels_per_metre_ < kCoarseBelowPixels * std::max(distance, 1e-3f);
 }
 
+bool GlRenderer::small_in_shadow_map(float diameter) const {
+  return drawing_shadows_ && diameter < kCoarseBelowPixels * shadow_map_.texel_metres();
+}
+
 const Mesh& GlRenderer::lod_mesh(const DrawItem& item) const {
   const Mesh& mesh = *item.mesh;
   if (!mesh.coarse) return mesh;
   float distance = glm::length(item.center - lod_eye_) - item.radius;
-  return small_on_screen(2.0f * item.radius, distance) ? *mesh.coarse : mesh;
+  return small_on_screen(2.0f * item.radius, distance) || small_in_shadow_map(2.0f * item.radius)
+             ? *mesh.coarse
+             : mesh;
 }
 
 }  // namespace engine::detail

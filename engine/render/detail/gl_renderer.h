@@ -182,6 +182,8 @@ class GlRenderer {
   // when the item covers few pixels.
   const Mesh& lod_mesh(const DrawItem& item) const;
   bool small_on_screen(float diameter, float distance) const;
+  // While the shadow map is drawn: a thing this wide covers few of its texels.
+  bool small_in_shadow_map(float diameter) const;
   static Fog fog_for(const RenderSettings* settings, float draw_distance);
   static void frustum_planes(const glm::mat4& view_proj, Plane out[6]);
   static bool sphere_visible(const Plane planes[6], Vec3 center, float radius);
@@ -236,7 +238,8 @@ class GlRenderer {
   // The world's picture into the window: whole (present_), or by the
   // interface layer's tiles, with the layer laid on where it covers them.
   LazyProgram shadow_, sky_, sky_clouds_, present_, stretch_, stretch_layer_;
-  bool picture_drawn_ = false;  // draw() left a picture for present()
+  bool picture_drawn_ = false;   // draw() left a picture for present()
+  bool target_cleared_ = false;  // this frame's picture was cleared (by the first camera)
   LitPrograms lit_;
   ParticlePass particles_;
   unsigned empty_vao_ = 0;

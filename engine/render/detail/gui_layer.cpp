@@ -27,8 +27,9 @@ layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 uniform mat4 u_projection;
-out vec2 v_uv;
-out vec4 v_color;
+// Flat on the screen: interpolated without perspective, as exact and cheaper.
+noperspective out vec2 v_uv;
+noperspective out vec4 v_color;
 void main() {
   v_uv = a_uv;
   v_color = a_color;
@@ -37,8 +38,8 @@ void main() {
 )";
 
 const char* const kDrawFragment = R"(#version 330 core
-in vec2 v_uv;
-in vec4 v_color;
+noperspective in vec2 v_uv;
+noperspective in vec4 v_color;
 uniform sampler2D u_texture;
 out vec4 frag_color;
 void main() { frag_color = v_color * texture(u_texture, v_uv); }
@@ -85,7 +86,7 @@ void make_tile_vertices(unsigned& vao, unsigned& vbo) {
 const char* const kTileVertexShader = R"(#version 330 core
 layout(location = 0) in vec2 a_position;  // pixels, rows from the top
 uniform vec2 u_size;
-out vec2 v_uv;
+noperspective out vec2 v_uv;
 void main() {
   vec2 t = a_position / u_size;
   v_uv = vec2(t.x, 1.0 - t.y);
@@ -304,32 +305,50 @@ void GuiLayer::redraw(const ImDrawData& data, const Rect& dirty) {
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   const ImVec2 origin = data.DisplayPos, scale = pixel_scale(data);
+  // Only the triangles that can reach the rectangle are sent, in their
+  // order: the others leave its pixels as they are, and on the software
+  // renderer every triangle sent costs, clipped away or not. now_ holds
+  // them command by command, as flatten() laid them out.
+  size_t first = 0;  // the command's first triangle in now_
   for (int n = 0; n < data.CmdListsCount; ++n) {
     const ImDrawList& list = *data.CmdLists[n];
-    bool uploaded = false;
+    redraw_indices_.clear();
+    redraw_runs_.clear();
     for (const ImDrawCmd& cmd : list.CmdBuffer) {
-      if (cmd.UserCallback || cmd.ElemCount == 0) continue;
-      const int x0 = std::max(dirty.x0, int(std::floor((cmd.ClipRect.x - origin.x) * scale.x)));
-      const int y0 = std::max(dirty.y0, int(std::floor((cmd.ClipRect.y - origin.y) * scale.y)));
-      const int x1 = std::min(dirty.x1, int(std::ceil((cmd.ClipRect.z - origin.x) * scale.x)));
-      const int y1 = std::min(dirty.y1, int(std::ceil((cmd.ClipRect.w - origin.y) * scale.y)));
-      if (x1 <= x0 || y1 <= y0) continue;
-      if (!uploaded) {
-        glBufferData(GL_ARRAY_BUFFER,
-                     GLsizeiptr(list.VtxBuffer.Size) * GLsizeiptr(sizeof(ImDrawVert)),
-                     list.VtxBuffer.Data, GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     GLsizeiptr(list.IdxBuffer.Size) * GLsizeiptr(sizeof(ImDrawIdx)),
-                     list.IdxBuffer.Data, GL_STREAM_DRAW);
-        uploaded = true;
+      if (cmd.UserCallback) continue;
+      const size_t triangles = cmd.ElemCount / 3;
+      const size_t at = first;
+      first += triangles;
+      Rect clip;
+      clip.x0 = std::max(dirty.x0, int(std::floor((cmd.ClipRect.x - origin.x) * scale.x)));
+      clip.y0 = std::max(dirty.y0, int(std::floor((cmd.ClipRect.y - origin.y) * scale.y)));
+      clip.x1 = std::min(dirty.x1, int(std::ceil((cmd.ClipRect.z - origin.x) * scale.x)));
+      clip.y1 = std::min(dirty.y1, int(std::ceil((cmd.ClipRect.w - origin.y) * scale.y)));
+      if (triangles == 0 || clip.empty()) continue;
+      const size_t run_first = redraw_indices_.size();
+      const ImDrawIdx* idx = list.IdxBuffer.Data + cmd.IdxOffset;
+      for (size_t i = 0; i < triangles; ++i) {
+        const Rect b = bounds(now_[at + i]);
+        if (b.empty() || b.x1 <= dirty.x0 || b.x0 >= dirty.x1 || b.y1 <= dirty.y0 ||
+            b.y0 >= dirty.y1)
+          continue;
+        for (size_t k = 0; k < 3; ++k) redraw_indices_.push_back(cmd.VtxOffset + idx[3 * i + k]);
       }
-      glScissor(x0, height_ - y1, x1 - x0, y1 - y0);
-      glBindTexture(GL_TEXTURE_2D, GLuint(reinterpret_cast<intptr_t>(cmd.TextureId)));
-      glDrawElementsBaseVertex(
-          GL_TRIANGLES, GLsizei(cmd.ElemCount),
-          sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-          reinterpret_cast<const void*>(size_t(cmd.IdxOffset) * sizeof(ImDrawIdx)),
-          GLint(cmd.VtxOffset));
+      if (redraw_indices_.size() > run_first)
+        redraw_runs_.push_back(
+            {run_first, redraw_indices_.size() - run_first, cmd.TextureId, clip});
+    }
+    if (redraw_runs_.empty()) continue;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.VtxBuffer.Size) * GLsizeiptr(sizeof(ImDrawVert)),
+                 list.VtxBuffer.Data, GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(redraw_indices_.size() * sizeof(uint32_t)),
+                 redraw_indices_.data(), GL_STREAM_DRAW);
+    for (const Run& run : redraw_runs_) {
+      const Rect& c = run.clip;
+      glScissor(c.x0, height_ - c.y1, c.x1 - c.x0, c.y1 - c.y0);
+      glBindTexture(GL_TEXTURE_2D, GLuint(reinterpret_cast<intptr_t>(run.texture)));
+      glDrawElements(GL_TRIANGLES, GLsizei(run.count), GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(run.first * sizeof(uint32_t)));
     }
   }
   glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -101,6 +101,15 @@ class GuiLayer {
   uint64_t uploads_seen_ = 0;
 
   std::vector<Triangle> now_, before_;
+  // A redraw's triangles, by command: the indices of those that reach the
+  // rectangle drawn again, and one run of them for each command.
+  struct Run {
+    size_t first, count;
+    ImTextureID texture;
+    Rect clip;  // the command's clip within the rectangle
+  };
+  std::vector<uint32_t> redraw_indices_;
+  std::vector<Run> redraw_runs_;
   std::vector<uint8_t> tiles_;  // 1 where a tile holds some interface
   int tiles_x_ = 0, tiles_y_ = 0;
   std::vector<float> copy_quads_;  // x, y pairs, six a quad: covered runs, then clear ones

@@ -185,10 +185,11 @@ void GlRenderer::opaque_pass(const View& view, const FrameInput& in, RenderStats
   glBindTexture(GL_TEXTURE_2D, shadows_this_camera_ ? shadow_map_.texture() : dummy_shadow_);
   glActiveTexture(GL_TEXTURE0);
 
-  // Batches: baked in world space, colours per vertex; near to far, like the
-  // single meshes below, so hidden pixels skip shading. Backdrops (the large
-  // grounds the rest stands on) go last, after the moving groups and the
-  // single meshes, the lower value first.
+  // The moving groups first: they are the bikes, nearest to the camera and
+  // in front of the scenery behind them. Then batches, baked in world space,
+  // colours per vertex; near to far, like the single meshes below, so hidden
+  // pixels skip shading. Backdrops (the large grounds the rest stands on) go
+  // last, after the single meshes, the lower value first.
   const glm::mat4 identity{1.0f};
   const glm::mat3 identity3{1.0f};
   visible_batches_.clear();
@@ -227,8 +228,8 @@ void GlRenderer::opaque_pass(const View& view, const FrameInput& in, RenderStats
       stats.visible_renderers += draw_batch(b, view.planes, stats);
     }
   };
-  draw_batches(false);
   draw_groups(&view, in, stats);
+  draw_batches(false);
 
   // Single meshes: opaque ones near to far (hidden pixels then skip shading);
   // see-through ones are sorted here and drawn after the sky.

@@ -427,8 +427,9 @@ uniform vec3 u_up;
 uniform vec2 u_tan_half;  // tangents of half the horizontal and vertical view angles
 // The view direction before it is made unit length: it runs straight across
 // the screen, so it is worked out at the corners and each pixel only
-// normalises it.
-out vec3 v_direction;
+// normalises it (interpolated without perspective, which is exact here and
+// spares every pixel a division).
+noperspective out vec3 v_direction;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
   v_direction = u_forward + p.x * u_tan_half.x * u_right + p.y * u_tan_half.y * u_up;
@@ -440,7 +441,7 @@ void main() {
 // Compiled twice: with CLOUDS 1 (clouds and stars from the sky picture) for the
 // upper quality levels, and with CLOUDS 0 (gradient and sun only) below them.
 const char* const kSkyFragmentShader = R"(
-in vec3 v_direction;
+noperspective in vec3 v_direction;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
 uniform vec3 u_ground;
@@ -538,8 +539,9 @@ void main() {
 }
 )";
 
+// Flat on the screen: the coordinates are interpolated without perspective.
 const char* const kPresentVertexShader = R"(#version 330 core
-out vec2 v_uv;
+noperspective out vec2 v_uv;
 void main() {
   // One triangle over the whole window, from the vertex number alone.
   vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
@@ -549,7 +551,7 @@ void main() {
 )";
 
 const char* const kPresentFragmentShader = R"(#version 330 core
-in vec2 v_uv;
+noperspective in vec2 v_uv;
 uniform sampler2D u_picture;
 out vec4 frag_color;
 void main() { frag_color = texture(u_picture, v_uv); }
@@ -557,9 +559,10 @@ void main() { frag_color = texture(u_picture, v_uv); }
 
 // The same by the interface layer's tiles (kTileVertexShader); with LAYER 1
 // the layer (colours multiplied by their coverage) is laid on as "one, one
-// minus alpha" blending would.
+// minus alpha" blending would. The layer is the window's size: each pixel
+// fetches its own texel.
 const char* const kStretchFragmentShader = R"(
-in vec2 v_uv;
+noperspective in vec2 v_uv;
 uniform sampler2D u_picture;
 #if LAYER
 uniform sampler2D u_layer;
@@ -568,7 +571,7 @@ out vec4 frag_color;
 void main() {
   vec3 world = texture(u_picture, v_uv).rgb;
 #if LAYER
-  vec4 layer = texture(u_layer, v_uv);
+  vec4 layer = texelFetch(u_layer, ivec2(gl_FragCoord.xy), 0);
   world = layer.rgb + world * (1.0 - layer.a);
 #endif
   frag_color = vec4(world, 1.0);

@@ -73,7 +73,8 @@ int GlRenderer::draw_batch(const Batch& b, const Plane* planes, RenderStats& sta
                                 : shadow_map_.caster_in_view(center, radius);
     if (!in_view) continue;
     bool coarse =
-        p.has_coarse && small_on_screen(2.0f * radius, glm::length(center - lod_eye_) - radius);
+        p.has_coarse && (small_on_screen(2.0f * radius, glm::length(center - lod_eye_) - radius) ||
+                         small_in_shadow_map(2.0f * radius));
     int first = coarse ? p.coarse_first : p.first;
     int count = coarse ? p.coarse_count : p.count;
     if (!counted) ++pieces;

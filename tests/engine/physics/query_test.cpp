@@ -117,8 +117,8 @@ TEST_F(QueryTest, SphereCastStopsWhereTheBallFirstTouches) {
 namespace physics_test {
 namespace {
 
-// Scenery that stays put is not re-placed every step; scenery that moves, by itself or with
-// its parent, is found where it is now.
+// Scenery that stays put is not re-placed every step; scenery that moves (by itself or with its
+// parent), is reparented, has its fields changed or gets a body above it is found as it is now.
 TEST_F(PhysicsTest, SceneryFollowsItsTransformAndItsParents) {
   engine::GameObject* holder = object("Holder", {0.0f, 0.0f, 0.0f});
   engine::GameObject* post = object("Post", {0.0f, 0.0f, 5.0f}, holder);
@@ -138,8 +138,25 @@ TEST_F(PhysicsTest, SceneryFollowsItsTransformAndItsParents) {
   EXPECT_NEAR(hit_z(), 9.5f, 1e-3f) << "moved with its parent";
   holder->transform().set_local_scale({1.0f, 1.0f, 3.0f});
   EXPECT_NEAR(hit_z(), 2.0f + 24.0f - 1.5f, 1e-3f) << "scaled with its parent";
-  post->get_component<engine::BoxCollider>()->center = {0.0f, 0.0f, -1.0f};
+  auto* box = post->get_component<engine::BoxCollider>();
+  box->center = {0.0f, 0.0f, -1.0f};
   EXPECT_NEAR(hit_z(), 2.0f + 24.0f - 3.0f - 1.5f, 1e-3f) << "its centre moved";
+  box->size = {1.0f, 1.0f, 3.0f};
+  EXPECT_NEAR(hit_z(), 2.0f + 24.0f - 3.0f - 4.5f, 1e-3f) << "it grew";
+
+  engine::GameObject* other = object("Other", {0.0f, 0.0f, -4.0f});
+  EXPECT_NEAR(hit_z(), 18.5f, 1e-3f) << "a new object elsewhere";
+  // Its old parent goes before the world has looked again.
+  post->transform().set_parent(&other->transform(), false);
+  engine::destroy_immediate(holder);
+  EXPECT_NEAR(hit_z(), -4.0f + 8.0f - 1.0f - 1.5f, 1e-3f) << "reparented";
+  auto* body = other->add_component<engine::Rigidbody>();
+  body->set_is_kinematic(true);
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::raycast(Vec3{0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, 1.0f}, hit, 100.0f));
+  EXPECT_EQ(hit.rigidbody.get(), body) << "a body joined above it";
+  other->transform().set_position({0.0f, 0.0f, -2.0f});
+  EXPECT_NEAR(hit_z(), 3.5f, 1e-3f) << "moved with that body";
 }
 
 // A kinematic body with no collider (a rider's limb while riding) touches nothing and rests in

@@ -88,6 +88,33 @@ TEST_F(WindowedRenderTest, ShadowsAppearFromQualityTwoAndEveryLevelRenders) {
   }
 }
 
+TEST_F(WindowedRenderTest, ACornerCameraDrawnSecondKeepsTheFirstCamerasShadedPicture) {
+  // The picture is cleared once a frame, by the first camera once its shadow
+  // map is drawn; a later camera in a corner draws over its own rectangle only.
+  engine::Camera* camera = add_camera({0.0f, 3.0f, 0.0f}, {20.0f, 0.0f, 0.0f});
+  add_sun({90.0f, 0.0f, 0.0f}, true);
+  add_mesh("plane", {0.0f, 0.0f, 8.0f}, Color{0.8f, 0.8f, 0.8f, 1.0f}, Vec3{3.0f, 1.0f, 3.0f});
+  add_mesh("box", {0.0f, 2.0f, 9.0f}, Color{0.2f, 0.4f, 0.9f, 1.0f}, Vec3{4.0f, 0.5f, 4.0f});
+  engine::Camera* corner = add_camera({0.0f, 100.0f, 0.0f});
+  corner->rect = {0.75f, 0.75f, 0.25f, 0.25f};
+  corner->depth = 1.0f;
+  corner->clear_flags = engine::CameraClearFlags::solid_color;
+  corner->background_color = kGreen;
+  render().set_quality_level(2);
+
+  engine::Image image = frame();
+  ASSERT_FALSE(image.empty());
+  EXPECT_EQ(render().stats().cameras, 2);
+  expect_color_near(image.pixel(image.width - 4, 3), kGreen, 0.05f);
+  const Color in_shadow = pixel_at(image, *camera, {0.0f, 0.0f, 8.5f});
+  const Color in_sun = pixel_at(image, *camera, {4.0f, 0.0f, 8.5f});
+  EXPECT_GT(brightness(in_sun), 0.5f);
+  EXPECT_LT(brightness(in_shadow), 0.6f * brightness(in_sun));
+  engine::Ray top_left = camera->viewport_point_to_ray(
+      {0.5f / float(image.width), 1.0f - 0.5f / float(image.height), 1.0f});
+  expect_color_near(image.pixel(0, 0), camera->sky_color(top_left.direction), 0.03f);
+}
+
 TEST_F(WindowedRenderTest, GroundsTakeShadowsAndAHillStillCastsThem) {
   // The flat ground under everything casts nothing and the terrain casts by
   // its faces turned from the sun: the ground must still be shaded by a
