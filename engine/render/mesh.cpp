@@ -191,8 +191,32 @@ Mesh::~Mesh() {
   }
 }
 
+// The copy is let go and made again with the same triangles: what the mesh
+// holds stays the same, so a renderer's const view of it may do either.
+void Mesh::release_cpu_copy() const {
+  if (!remake || released_) return;
+  Mesh& self = const_cast<Mesh&>(*this);
+  released_index_count_ = indices.size();
+  std::vector<Vertex>().swap(self.vertices);
+  std::vector<uint32_t>().swap(self.indices);
+  released_ = true;
+}
+
+void Mesh::ensure_cpu_copy() const {
+  if (!released_) return;
+  Mesh& self = const_cast<Mesh&>(*this);
+  const uint64_t version = version_;
+  const Bounds bounds = bounds_;
+  remake(self);
+  // The same triangles: nothing is uploaded or batched again for them.
+  self.version_ = version;
+  self.bounds_ = bounds;
+  released_ = false;
+}
+
 void Mesh::mark_modified() {
   ++version_;
+  released_ = false;
   if (vertices.empty()) {
     bounds_ = {};
     return;

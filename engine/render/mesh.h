@@ -15,6 +15,7 @@
 //             a vertical back face closes it; ridden up along +z
 //   torus     a ring around the y axis: 1 across, tube 0.2 thick
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +60,16 @@ class Mesh : public Asset {
   // Call after changing vertices or indices: recomputes the bounds and makes
   // the renderer upload the mesh again.
   void mark_modified();
+
+  // A mesh that can be made again (a terrain chunk) sets `remake`, which fills `vertices` and
+  // `indices` with the very same triangles. The renderer then lets that copy go once its own
+  // buffers hold them (release_cpu_copy), and has it made again before it reads the triangles
+  // once more (a rebuild of the batches, a new GL context).
+  std::function<void(Mesh&)> remake;
+  void release_cpu_copy() const;
+  void ensure_cpu_copy() const;
+  // The triangles' indices, also while the copy is let go.
+  size_t index_count() const { return released_ ? released_index_count_ : indices.size(); }
   const Bounds& bounds() const { return bounds_; }
   uint64_t version() const { return version_; }
 
@@ -79,6 +90,8 @@ class Mesh : public Asset {
  private:
   Bounds bounds_;
   uint64_t version_ = 1;
+  mutable bool released_ = false;
+  mutable size_t released_index_count_ = 0;
   mutable GpuCopy gpu_;
 };
 

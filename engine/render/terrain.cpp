@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -72,12 +73,23 @@ float Terrain::height_at(float x, float z) const {
 
 namespace {
 
-// The grid's points and their smooth normals, made once for every chunk.
+// The grid's heights, made once for every chunk and kept by the chunks' meshes to make their
+// triangles again (see Mesh::remake): a point's other coordinates and its smooth normal follow
+// from its place and its neighbours' heights, worked out as they are needed.
 struct Grid {
   int n = 0;
-  std::vector<Vec3> points, normals;
-  const Vec3& at(int i, int j) const { return points[size_t(j) * size_t(n + 1) + size_t(i)]; }
-  const Vec3& normal(int i, int j) const { return normals[size_t(j) * size_t(n + 1) + size_t(i)]; }
+  Vec2 size{0.0f}, half{0.0f};
+  std::vector<float> heights;
+  float x_at(int i) const { return -half.x + size.x * float(i) / float(n); }
+  float z_at(int j) const { return -half.y + size.y * float(j) / float(n); }
+  Vec3 at(int i, int j) const {
+    return {x_at(i), heights[size_t(j) * size_t(n + 1) + size_t(i)], z_at(j)};
+  }
+  Vec3 normal(int i, int j) const {
+    const Vec3 dx = at(std::min(i + 1, n), j) - at(std::max(i - 1, 0), j);
+    const Vec3 dz = at(i, std::min(j + 1, n)) - at(i, std::max(j - 1, 0));
+    return glm::normalize(glm::cross(dz, dx));
+  }
 };
 
 // The triangles of the cells [i0, i1) × [j0, j1), gentle and steep apart.
@@ -122,22 +134,12 @@ void build_cells(const Grid& g, int i0, int i1, int j0, int j1, Mesh& gentle, Me
 Grid make_grid(const Terrain& t) {
   Grid g;
   const int n = g.n = std::clamp(t.cells, 4, 256);
-  const Vec2 size = t.size, half = size * 0.5f;
-  g.points.resize(size_t(n + 1) * size_t(n + 1));
+  g.size = t.size;
+  g.half = t.size * 0.5f;
+  g.heights.resize(size_t(n + 1) * size_t(n + 1));
   for (int j = 0; j <= n; ++j)
-    for (int i = 0; i <= n; ++i) {
-      const float x = -half.x + size.x * float(i) / float(n);
-      const float z = -half.y + size.y * float(j) / float(n);
-      g.points[size_t(j) * size_t(n + 1) + size_t(i)] = {x, t.height_at(x, z), z};
-    }
-  // Smooth normals from the neighbours' heights.
-  g.normals.resize(g.points.size());
-  for (int j = 0; j <= n; ++j)
-    for (int i = 0; i <= n; ++i) {
-      const Vec3 dx = g.at(std::min(i + 1, n), j) - g.at(std::max(i - 1, 0), j);
-      const Vec3 dz = g.at(i, std::min(j + 1, n)) - g.at(i, std::max(j - 1, 0));
-      g.normals[size_t(j) * size_t(n + 1) + size_t(i)] = glm::normalize(glm::cross(dz, dx));
-    }
+    for (int i = 0; i <= n; ++i)
+      g.heights[size_t(j) * size_t(n + 1) + size_t(i)] = t.height_at(g.x_at(i), g.z_at(j));
   return g;
 }
 
@@ -151,7 +153,10 @@ void Terrain::build(std::shared_ptr<Mesh>& gentle, std::shared_ptr<Mesh>& steep)
 }
 
 std::vector<Terrain::Chunk> Terrain::build_chunks(float chunk_metres) const {
-  const Grid g = make_grid(*this);
+  // Kept by the chunks' meshes, which make their triangles again from it when the renderer
+  // needs them after letting its copy go.
+  const auto grid = std::make_shared<const Grid>(make_grid(*this));
+  const Grid& g = *grid;
   // As many chunks along each side as make them about chunk_metres across,
   // never less than a cell.
   const float across = std::max(chunk_metres, 1.0f);
@@ -164,13 +169,25 @@ std::vector<Terrain::Chunk> Terrain::build_chunks(float chunk_metres) const {
       c.x = cx, c.z = cz;
       c.gentle = std::make_shared<Mesh>();
       c.steep = std::make_shared<Mesh>();
-      build_cells(g, g.n * cx / nx, g.n * (cx + 1) / nx, g.n * cz / nz, g.n * (cz + 1) / nz,
-                  *c.gentle, *c.steep);
+      const int i0 = g.n * cx / nx, i1 = g.n * (cx + 1) / nx;
+      const int j0 = g.n * cz / nz, j1 = g.n * (cz + 1) / nz;
+      build_cells(g, i0, i1, j0, j1, *c.gentle, *c.steep);
+      for (const bool steep : {false, true})
+        (steep ? c.steep : c.gentle)->remake = [grid, i0, i1, j0, j1, steep](Mesh& m) {
+          Mesh other;
+          build_cells(*grid, i0, i1, j0, j1, steep ? other : m, steep ? m : other);
+        };
       out.push_back(std::move(c));
     }
   return out;
 }
 namespace {
+
+void append(Mesh& m, const Mesh& more) {
+  const uint32_t base = uint32_t(m.vertices.size());
+  m.vertices.insert(m.vertices.end(), more.vertices.begin(), more.vertices.end());
+  for (uint32_t i : more.indices) m.indices.push_back(base + i);
+}
 
 // A chunk's renderer under `parent`, drawn as `look` is.
 void add_chunk(GameObject& parent, const std::string& name, const MeshRenderer& look,
@@ -211,11 +228,15 @@ void Terrain::awake() {
     const std::string name = "Chunk " + std::to_string(c.x) + " " + std::to_string(c.z);
     if (!cliff) {
       // No renderer for the cliffs: the chunk's one mesh holds everything.
-      Mesh& m = *c.gentle;
-      const uint32_t base = uint32_t(m.vertices.size());
-      m.vertices.insert(m.vertices.end(), c.steep->vertices.begin(), c.steep->vertices.end());
-      for (uint32_t i : c.steep->indices) m.indices.push_back(base + i);
-      m.mark_modified();
+      append(*c.gentle, *c.steep);
+      c.gentle->mark_modified();
+      c.gentle->remake = [gentle = std::move(c.gentle->remake),
+                          steep = std::move(c.steep->remake)](Mesh& m) {
+        Mesh cliffs;
+        gentle(m);
+        steep(cliffs);
+        append(m, cliffs);
+      };
     }
     add_chunk(game_object(), name, *renderer, c.gentle);
     if (cliff) add_chunk(cliff->game_object(), name, *cliff, c.steep);

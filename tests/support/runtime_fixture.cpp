@@ -1,5 +1,6 @@
 #include "tests/support/runtime_fixture.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -18,6 +19,17 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
+}
+
+engine::WindowOptions hidden_window_options(int width, int height) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  engine::WindowOptions o;
+  o.width = width;
+  o.height = height;
+  o.hidden = true;
+  o.vsync = false;
+  o.target_fps = 0;
+  return o;
 }
 
 void write_text(const std::string& path, const std::string& text) {

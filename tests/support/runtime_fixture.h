@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/runtime.h"
+#include "engine/platform/window.h"
 
 namespace testing_support {
 
@@ -22,6 +23,10 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// A hidden window of the given size that draws as fast as it can and never shows on a desktop:
+// where there is no display, a real GL context on the software renderer.
+engine::WindowOptions hidden_window_options(int width, int height);
 
 void write_text(const std::string& path, const std::string& text);
 std::string read_text(const std::string& path);

@@ -135,12 +135,14 @@ bool GlRenderer::bind_mesh(const Mesh& mesh) {
     glBindVertexArray(gpu.vao);
   }
   if (gpu.version != mesh.version()) {
+    mesh.ensure_cpu_copy();
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(Mesh::Vertex)),
                  mesh.vertices.data(), GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
     gpu.version = mesh.version();
+    mesh.release_cpu_copy();
   }
   return true;
 }
@@ -196,7 +198,7 @@ void GlRenderer::gather(const FrameInput& in) {
   batch_sources_.clear();
   gather_groups(in);
   for (const MeshRenderer* r : *in.renderers) {
-    if (!r->is_active_and_enabled() || !r->mesh || r->mesh->indices.empty()) continue;
+    if (!r->is_active_and_enabled() || !r->mesh || r->mesh->index_count() == 0) continue;
     if (!merged_.empty() && merged_.count(r)) continue;
     const glm::mat4 model = r->transform().local_to_world();
     Surface surface = surface_of(*r, *in.quality);

@@ -168,10 +168,10 @@ void GlRenderer::draw_item(const DrawItem& item, const View& view, const FrameIn
   glFrontFace(item.mirrored ? GL_CCW : GL_CW);
   const Mesh& mesh = lod_mesh(item);
   bind_mesh(mesh);
-  glDrawElements(GL_TRIANGLES, GLsizei(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
+  glDrawElements(GL_TRIANGLES, GLsizei(mesh.index_count()), GL_UNSIGNED_INT, nullptr);
   ++stats.draw_calls;
   ++stats.visible_renderers;
-  stats.triangles += int(mesh.indices.size() / 3);
+  stats.triangles += int(mesh.index_count() / 3);
 }
 
 void GlRenderer::opaque_pass(const View& view, const FrameInput& in, RenderStats& stats) {

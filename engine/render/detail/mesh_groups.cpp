@@ -72,7 +72,7 @@ void GlRenderer::collect_group(MovingGroup& g, const QualityLevel& q) {
       group_walk_.push_back({child, placement});
 
     const MeshRenderer* r = o.get_component<MeshRenderer>();
-    if (!r || !r->is_active_and_enabled() || !r->mesh || r->mesh->indices.empty()) continue;
+    if (!r || !r->is_active_and_enabled() || !r->mesh || r->mesh->index_count() == 0) continue;
     if (g.moving.count(r)) continue;
     Surface surface = surface_of(*r, q);
     if (surface.color.a < 0.999f) continue;  // see-through: drawn alone, in depth order

@@ -50,7 +50,7 @@ void GlRenderer::shadow_pass(const Camera& camera, const FrameInput& in, RenderS
     glUniformMatrix4fv(u_model, 1, GL_FALSE, glm::value_ptr(item.model));
     const Mesh& mesh = lod_mesh(item);
     bind_mesh(mesh);
-    glDrawElements(GL_TRIANGLES, GLsizei(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, GLsizei(mesh.index_count()), GL_UNSIGNED_INT, nullptr);
     ++stats.draw_calls;
     ++stats.shadow_draw_calls;
   }
@@ -62,6 +62,7 @@ int GlRenderer::draw_batch(const Batch& b, const Plane* planes, RenderStats& sta
                            const glm::mat4* model, float model_scale) {
   piece_counts_.clear();
   piece_offsets_.clear();
+  const size_t index_size = b.short_indices ? sizeof(uint16_t) : sizeof(uint32_t);
   int triangles = 0, pieces = 0;
   bool counted = false;  // the renderer the piece belongs to was counted
   for (const BatchPiece& p : b.pieces) {
@@ -80,7 +81,7 @@ int GlRenderer::draw_batch(const Batch& b, const Plane* planes, RenderStats& sta
     counted = true;
     // Neighbours in the buffer join into one range.
     if (!piece_counts_.empty()) {
-      auto last_end = reinterpret_cast<size_t>(piece_offsets_.back()) / sizeof(uint32_t) +
+      auto last_end = reinterpret_cast<size_t>(piece_offsets_.back()) / index_size +
                       size_t(piece_counts_.back());
       if (last_end == size_t(first)) {
         piece_counts_.back() += count;
@@ -89,12 +90,13 @@ int GlRenderer::draw_batch(const Batch& b, const Plane* planes, RenderStats& sta
       }
     }
     piece_counts_.push_back(count);
-    piece_offsets_.push_back(reinterpret_cast<const void*>(size_t(first) * sizeof(uint32_t)));
+    piece_offsets_.push_back(reinterpret_cast<const void*>(size_t(first) * index_size));
     triangles += count / 3;
   }
   if (piece_counts_.empty()) return 0;
   glBindVertexArray(b.vao);
-  glMultiDrawElements(GL_TRIANGLES, piece_counts_.data(), GL_UNSIGNED_INT, piece_offsets_.data(),
+  glMultiDrawElements(GL_TRIANGLES, piece_counts_.data(),
+                      b.short_indices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, piece_offsets_.data(),
                       GLsizei(piece_counts_.size()));
   ++stats.draw_calls;
   if (!drawing_shadows_) stats.triangles += triangles;

@@ -25,25 +25,20 @@ constexpr size_t kMaxBatchVertices = 1u << 20;  // keeps each upload a sane size
 constexpr size_t kSplitTriangles = 4096;
 constexpr float kSplitCell = 64.0f;
 
-// 36 bytes a vertex instead of 64 in floats: the driver keeps every batch in
-// memory for the whole scene. Position and picture coordinates stay floats (a
-// course spans hundreds of metres, and its baked coordinates repeat per
-// metre); the normal is a unit vector at 10 bits a component; the colour,
-// 0 … 1, at 8 bits like the picture it ends in; emission (above 1 on glowing
-// parts) and smoothness at half precision.
+// 44 bytes a vertex instead of 64 in floats: the driver keeps every batch in
+// memory for the whole scene. Position, normal and picture coordinates stay
+// floats (a course spans hundreds of metres and its baked coordinates repeat
+// per metre; the software renderer fetches a packed normal at a cost the
+// frame shows); the colour, 0 … 1, at 8 bits like the picture it ends in;
+// emission (above 1 on glowing parts) and smoothness at half precision.
 struct BatchVertex {
   Vec3 position;
-  uint32_t normal;  // x, y, z signed normalised, 10 bits each (GL_INT_2_10_10_10_REV)
+  Vec3 normal;
   Vec2 uv;
   uint32_t color;        // r, g, b, a unsigned normalised, 8 bits each
   uint16_t emission[4];  // half floats: rgb emission, a smoothness
 };
-static_assert(sizeof(BatchVertex) == 36);
-
-uint32_t pack_normal(Vec3 n) {
-  const float length = glm::length(n);
-  return glm::packSnorm3x10_1x2(Vec4(length > 0.0f ? n / length : Vec3(0.0f, 1.0f, 0.0f), 0.0f));
-}
+static_assert(sizeof(BatchVertex) == 44);
 
 struct GroupKey {
   const Texture* texture;
@@ -101,8 +96,15 @@ void upload(Group& g, std::vector<Batch>& out) {
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.vertices.size() * sizeof(BatchVertex)),
                g.vertices.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ebo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(g.indices.size() * sizeof(uint32_t)),
-               g.indices.data(), GL_STATIC_DRAW);
+  b.short_indices = g.vertices.size() <= size_t(UINT16_MAX) + 1;
+  if (b.short_indices) {
+    const std::vector<uint16_t> short_indices(g.indices.begin(), g.indices.end());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(short_indices.size() * sizeof(uint16_t)),
+                 short_indices.data(), GL_STATIC_DRAW);
+  } else {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(g.indices.size() * sizeof(uint32_t)),
+                 g.indices.data(), GL_STATIC_DRAW);
+  }
   const GLsizei stride = sizeof(BatchVertex);
   auto attribute = [&](GLuint index, GLint size, GLenum type, GLboolean normalized, size_t offset) {
     glEnableVertexAttribArray(index);
@@ -110,7 +112,7 @@ void upload(Group& g, std::vector<Batch>& out) {
                           reinterpret_cast<const void*>(offset));
   };
   attribute(0, 3, GL_FLOAT, GL_FALSE, offsetof(BatchVertex, position));
-  attribute(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, offsetof(BatchVertex, normal));
+  attribute(1, 3, GL_FLOAT, GL_FALSE, offsetof(BatchVertex, normal));
   attribute(2, 2, GL_FLOAT, GL_FALSE, offsetof(BatchVertex, uv));
   attribute(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(BatchVertex, color));
   attribute(4, 4, GL_HALF_FLOAT, GL_FALSE, offsetof(BatchVertex, emission));
@@ -159,7 +161,7 @@ int bake(const Mesh& m, const glm::mat4& model, const BatchSource& s,
   for (const Mesh::Vertex& v : m.vertices) {
     const Vec2 uv = s.material_uv.z > 0.5f ? material_uv(v, size, s.material_uv) : v.uv;
     vertices.push_back({Vec3(model * Vec4(v.position, 1.0f)),
-                        pack_normal(normal_matrix * v.normal),
+                        normal_matrix * v.normal,
                         uv,
                         color,
                         {emission.x, emission.y, emission.z, emission.w}});
@@ -263,6 +265,8 @@ void StaticBatches::build(const std::vector<BatchSource>& sources) {
   for (const BatchSource& s : sources) {
     const Mesh& mesh = *s.mesh;
     const Mesh& coarse = mesh.coarse ? *mesh.coarse : mesh;
+    mesh.ensure_cpu_copy();
+    coarse.ensure_cpu_copy();
     BatchPiece piece;
     world_sphere(s.model, mesh, piece.center, piece.radius);
     const bool glossy = s.smoothness > 0.0f;
@@ -300,6 +304,11 @@ void StaticBatches::build(const std::vector<BatchSource>& sources) {
       g.pieces.push_back(piece);
   }
   for (auto& [key, g] : groups) upload(g, batches_);
+  // The batches hold the triangles now; meshes that can be made again let their copies go.
+  for (const BatchSource& s : sources) {
+    s.mesh->release_cpu_copy();
+    if (s.mesh->coarse) s.mesh->coarse->release_cpu_copy();
+  }
 }
 
 }  // namespace engine::detail

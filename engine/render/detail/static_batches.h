@@ -57,6 +57,9 @@ struct BatchPiece {
 
 struct Batch {
   unsigned vao = 0, vbo = 0, ebo = 0;
+  // Indices of 16 bits when every vertex can be named so (most batches: a cell of a course),
+  // else 32.
+  bool short_indices = false;
   Vec3 center{0.0f};  // world bounding sphere of every piece
   float radius = 0.0f;
   std::shared_ptr<Texture> texture;

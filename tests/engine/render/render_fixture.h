@@ -4,7 +4,6 @@
 // build a scene in code and read a finished frame back.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "engine/core/game_object.h"
@@ -25,16 +24,10 @@ class WindowedRenderTest : public testing_support::RuntimeTest {
  protected:
   void SetUp() override {
     // Never pop up a window on a developer's desktop.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     RuntimeTest::SetUp();
     engine::register_render_components();
-    engine::WindowOptions o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.hidden = true;
-    o.vsync = false;
-    o.target_fps = 0;
-    window = std::make_unique<engine::Window>(o);
+    window =
+        std::make_unique<engine::Window>(testing_support::hidden_window_options(kWidth, kHeight));
     ASSERT_TRUE(window->is_open()) << window->error();
     render().attach_window(*window);
     ASSERT_TRUE(render().drawing());

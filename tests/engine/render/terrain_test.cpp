@@ -114,7 +114,27 @@ TEST(Terrain, ChunksHoldEveryTriangleOnceAndEachStaysInItsSquare) {
 // Drawn in a window: the chunks give the picture the whole mesh gives (no
 // gap, no shadow lost near the camera, none added far off), cover the flat
 // ground drawn after them, and leave out what lies behind the camera.
-class TerrainDrawTest : public render_test::WindowedRenderTest {};
+class TerrainDrawTest : public render_test::WindowedRenderTest {
+ protected:
+  // A static terrain round the test course, its steep faces on a renderer of their own.
+  static engine::Terrain* add_terrain() {
+    using engine::Color;
+    auto* o = engine::GameObject::create("Terrain");
+    o->set_active(false);
+    o->set_static(true);
+    o->add_component<engine::MeshRenderer>()->color = Color{0.3f, 0.6f, 0.2f, 1.0f};
+    auto* cliffs = engine::GameObject::create("Cliffs");
+    cliffs->transform().set_parent(&o->transform(), false);
+    cliffs->set_static(true);
+    cliffs->add_component<engine::MeshRenderer>()->color = Color{0.5f, 0.45f, 0.4f, 1.0f};
+    auto* t = o->add_component<engine::Terrain>();
+    set_up_course(*t);
+    t->cliffs = 1.0f;
+    t->cliffs_renderer = cliffs;
+    o->set_active(true);
+    return t;
+  }
+};
 
 TEST_F(TerrainDrawTest, ChunksDrawThePictureOfTheWholeMesh) {
   using engine::Color;
@@ -129,19 +149,8 @@ TEST_F(TerrainDrawTest, ChunksDrawThePictureOfTheWholeMesh) {
   ground->backdrop = 2;
   ground->game_object().set_static(true);
 
-  auto* o = engine::GameObject::create("Terrain");
-  o->set_active(false);
-  o->set_static(true);
-  o->add_component<engine::MeshRenderer>()->color = Color{0.3f, 0.6f, 0.2f, 1.0f};
-  auto* cliffs = engine::GameObject::create("Cliffs");
-  cliffs->transform().set_parent(&o->transform(), false);
-  cliffs->set_static(true);
-  cliffs->add_component<engine::MeshRenderer>()->color = Color{0.5f, 0.45f, 0.4f, 1.0f};
-  auto* t = o->add_component<engine::Terrain>();
-  set_up_course(*t);
-  t->cliffs = 1.0f;
-  t->cliffs_renderer = cliffs;
-  o->set_active(true);
+  engine::Terrain* t = add_terrain();
+  engine::GameObject* o = &t->game_object();
   render().set_quality_level(2);
   const engine::Image chunked = frame();
   const int chunk_triangles = render().stats().triangles;
@@ -176,4 +185,50 @@ TEST_F(TerrainDrawTest, ChunksDrawThePictureOfTheWholeMesh) {
   const Color sun = pixel_at(chunked, *camera, {6.0f, 0.0f, -262.0f});
   EXPECT_LT(shade.g, 0.8f * sun.g);
   EXPECT_LT(chunk_triangles, 64 * 64 * 2 * 3 / 4) << "what lies behind the camera is culled";
+}
+
+// The chunks' triangles live in the renderer's batches: the meshes let their own copies go, and
+// every later need of them (the batches built again, the chunks drawn one by one, a new GL
+// context) makes them again, so the picture stays the same.
+TEST_F(TerrainDrawTest, ChunksLetTheirCopiesGoAndDrawTheSameWhenBuiltAgain) {
+  add_camera({0.0f, 3.0f, -280.0f}, {6.0f, 0.0f, 0.0f});
+  add_sun({35.0f, 40.0f, 0.0f}, true);
+  engine::Terrain* t = add_terrain();
+  render().set_quality_level(2);
+  const engine::Image first = frame();
+  ASSERT_FALSE(first.empty());
+  std::vector<std::shared_ptr<engine::Mesh>> chunks;
+  for (engine::Transform* under :
+       {&t->game_object().transform(), &engine::GameObject::find("Terrain/Cliffs")->transform()})
+    for (const engine::Transform* c : under->children())
+      if (auto* r = c->game_object().get_component<engine::MeshRenderer>(); r && r->mesh)
+        chunks.push_back(r->mesh);
+  ASSERT_GT(chunks.size(), 2u);
+  std::vector<uint64_t> versions;
+  for (const auto& m : chunks) {
+    EXPECT_TRUE(m->vertices.empty());
+    EXPECT_GT(m->index_count(), 0u);
+    versions.push_back(m->version());
+  }
+
+  render().invalidate_static_batches();
+  EXPECT_EQ(frame().rgba, first.rgba) << "batches built again";
+  for (size_t i = 0; i < chunks.size(); ++i) {
+    // A new version would have the batches built again every frame.
+    EXPECT_EQ(chunks[i]->version(), versions[i]) << "made again, yet the same mesh";
+    EXPECT_TRUE(chunks[i]->vertices.empty()) << "let go again";
+  }
+  render().set_static_batching(false);
+  const engine::Image alone = frame();
+  render().set_static_batching(true);
+  render().attach_window(*window);  // already attached: nothing happens
+  render().detach_window();
+  render().attach_window(*window);
+  EXPECT_EQ(frame().rgba, first.rgba) << "in a new GL context";
+  // Drawn one by one, world space is reached on the GPU instead: the last bit rounds apart.
+  int differing = 0;
+  for (size_t i = 0; i < first.rgba.size(); ++i)
+    if (std::abs(int(first.rgba[i]) - int(alone.rgba[i])) > 3) ++differing;
+  EXPECT_LE(differing, int(first.rgba.size() / 1000));
+  EXPECT_GT(render().stats().triangles, 0);
 }

@@ -4,21 +4,15 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "engine/platform/window.h"
+#include "tests/support/runtime_fixture.h"
 
 namespace {
 
 engine::WindowOptions small_hidden_window() {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  engine::WindowOptions o;
-  o.width = 64;
-  o.height = 48;
-  o.hidden = true;
-  o.target_fps = 0;
-  return o;
+  return testing_support::hidden_window_options(64, 48);
 }
 
 void push_key(SDL_Keycode key) {

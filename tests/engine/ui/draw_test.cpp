@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <string_view>
 
@@ -47,16 +46,9 @@ std::shared_ptr<Texture> ring_picture() {
 class WindowedUiTest : public testing_support::RuntimeTest {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);  // never a window on a desktop
     RuntimeTest::SetUp();
     register_ui_components();
-    WindowOptions o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.hidden = true;
-    o.vsync = false;
-    o.target_fps = 0;
-    window = std::make_unique<Window>(o);
+    window = std::make_unique<Window>(testing_support::hidden_window_options(kWidth, kHeight));
     ASSERT_TRUE(window->is_open()) << window->error();
     runtime->system<RenderSystem>().attach_window(*window);
     ASSERT_TRUE(runtime->system<RenderSystem>().drawing());

@@ -2,7 +2,6 @@
 // file leaves the engine's level alone when there is no window to measure.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "engine/core/game_object.h"
@@ -27,13 +26,7 @@ class SavedQuality : public testing_support::RuntimeTest {
   }
   std::string player_file() const { return temp.file("prefs.player.json"); }
   static std::unique_ptr<engine::Window> open_window() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::WindowOptions o;
-    o.width = 160;
-    o.height = 120;
-    o.hidden = true;
-    o.target_fps = 0;
-    return std::make_unique<engine::Window>(o);
+    return std::make_unique<engine::Window>(testing_support::hidden_window_options(160, 120));
   }
 };
 

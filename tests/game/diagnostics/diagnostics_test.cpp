@@ -1,7 +1,6 @@
 // The frame-rate reading and its colours, and the screenshot key's file names and pictures.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -157,16 +156,9 @@ TEST_F(ScreenshotTest, StartSetsTheFolderAndCutsTheExtension) {
 class WindowedScreenshotTest : public testing_support::RuntimeTest {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     RuntimeTest::SetUp();
     engine::register_render_components();
-    engine::WindowOptions o;
-    o.width = 160;
-    o.height = 120;
-    o.hidden = true;
-    o.vsync = false;
-    o.target_fps = 0;
-    window = std::make_unique<engine::Window>(o);
+    window = std::make_unique<engine::Window>(testing_support::hidden_window_options(160, 120));
     if (!window->is_open()) GTEST_SKIP() << "no GL context: " << window->error();
     runtime->system<engine::RenderSystem>().attach_window(*window);
   }
