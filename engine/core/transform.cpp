@@ -32,8 +32,31 @@ void Transform::set_rotation(Quat q) {
 }
 
 void Transform::set_position_and_rotation(Vec3 p, Quat q) {
-  set_position(p);
-  set_rotation(q);
+  if (parent_) {
+    Quat parent_rotation;
+    parent_->to_local(p, local_position_, parent_rotation);
+    local_rotation_ = glm::normalize(glm::inverse(parent_rotation) * q);
+  } else {
+    local_position_ = p;
+    local_rotation_ = glm::normalize(q);
+  }
+  note_change();
+}
+
+// inverse_transform_point and rotation() in one walk up the chain, each worked out exactly as
+// they work it out on their own: placing a limb of the rider reads both from the same parents.
+void Transform::to_local(Vec3 world_point, Vec3& local_point, Quat& world_rotation) const {
+  Vec3 in_parent = world_point;
+  world_rotation = local_rotation_;
+  if (parent_) {
+    Quat parent_rotation;
+    parent_->to_local(world_point, in_parent, parent_rotation);
+    world_rotation = glm::normalize(parent_rotation * local_rotation_);
+  }
+  const Vec3 s = local_scale_;
+  const Vec3 unrotated = glm::inverse(local_rotation_) * (in_parent - local_position_);
+  local_point = Vec3{s.x != 0 ? unrotated.x / s.x : 0, s.y != 0 ? unrotated.y / s.y : 0,
+                     s.z != 0 ? unrotated.z / s.z : 0};
 }
 
 Vec3 Transform::lossy_scale() const {

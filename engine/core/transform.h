@@ -90,6 +90,8 @@ class Transform final : public Component {
  private:
   friend class GameObject;
   friend class World;
+  // A world point in this transform's space, and this transform's world rotation.
+  void to_local(Vec3 world_point, Vec3& local_point, Quat& world_rotation) const;
   // Counts a change of this transform in its own count and in the subtree counts of it and of
   // every transform above it.
   void note_change() {

@@ -205,6 +205,15 @@ struct PhysicsWorld::ParentRotation {
   Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
+// Scenery that nothing has moved or reparented since it was last put in place (see
+// ColliderState::root), with its public fields as they were then: the sync has nothing to do.
+inline bool PhysicsWorld::scenery_unchanged(const Collider& c, const ColliderState& s) const {
+  if (!s.resolved || !still_unmoved(s, impl_->body_epoch)) return false;
+  if (c.is_trigger != s.attached_as_trigger || !(c.center == s.posed_center)) return false;
+  if (c.friction != s.friction_set || c.bounciness != s.bounciness_set) return false;
+  return PhysicsAccess::describes_as(c, s.built, s.scale);
+}
+
 void PhysicsWorld::sync(bool for_query) {
   for (Rigidbody* rb : bodies_) sync_body_mode(*rb);
   // Nothing in Bullet reads such a body's pose until the step (it rests there, meeting nothing);
@@ -216,8 +225,12 @@ void PhysicsWorld::sync(bool for_query) {
   ParentRotation parent;
   for (Rigidbody* rb : bodies_)
     if (!unseen(*rb)) sync_body_pose(*rb, parent);
-  for (Collider* c : colliders_) sync_collider(*c);
-  for (WheelCollider* w : wheels_) sync_collider(*w);
+  // Most of a course is scenery that stands as it was: the test is made here, not in a call
+  // per collider.
+  for (Collider* c : colliders_)
+    if (!scenery_unchanged(*c, collider_state(*c))) sync_collider(*c);
+  for (WheelCollider* w : wheels_)
+    if (!scenery_unchanged(*w, collider_state(*w))) sync_collider(*w);
   if (for_query) {
     ParentRotation joined;
     for (Rigidbody* rb : bodies_) {
@@ -312,18 +325,8 @@ void PhysicsWorld::teleport(Rigidbody& rb, const Pose& pose, bool stop_kinematic
   if (!s.kinematic_mode) b.activate(true);
 }
 
-// Scenery that nothing has moved or reparented since it was last put in place (see
-// ColliderState::root), with its public fields as they were then: the sync has nothing to do.
-bool PhysicsWorld::scenery_unchanged(const Collider& c, const ColliderState& s) const {
-  if (!s.resolved || !still_unmoved(s, impl_->body_epoch)) return false;
-  if (c.is_trigger != s.attached_as_trigger || !(c.center == s.posed_center)) return false;
-  if (c.friction != s.friction_set || c.bounciness != s.bounciness_set) return false;
-  return PhysicsAccess::describes_as(c, s.built, s.scale);
-}
-
 void PhysicsWorld::sync_collider(Collider& c) {
   ColliderState& s = collider_state(c);
-  if (scenery_unchanged(c, s)) return;
   const bool wheel = s.wheel;
   const Transform& transform = c.transform();
   const ChainStamp chain = chain_stamp(transform, impl_->body_epoch);

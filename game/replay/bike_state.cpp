@@ -84,14 +84,29 @@ PoseSample BikeParts::sample() const {
   s.position = root->position();
   s.rotation = root->rotation();
   s.parts.reserve(parts_.size());
+  // Each part's world pose is worked out once, and read again by the parts that hang from it.
+  world_.resize(parts_.size());
   for (size_t i = 0; i < parts_.size(); ++i) {
     const engine::Transform* t = parts_[i].get();
-    const engine::Transform* from = parents_[i] >= 0 ? parts_[size_t(parents_[i])].get() : root;
+    const bool below_part = parents_[i] >= 0;
+    const WorldPose from =
+        below_part ? world_[size_t(parents_[i])] : WorldPose{root, true, s.position, s.rotation};
+    WorldPose& w = world_[i];
+    w.transform = t;
+    w.set = t != nullptr;
+    if (t) {
+      w.position = t->position();
+      // Hanging straight from the part it is sampled against, its rotation is that part's
+      // turned by its own, as rotation() works it out.
+      w.rotation = from.set && t->parent() == from.transform
+                       ? glm::normalize(from.rotation * t->local_rotation())
+                       : t->rotation();
+    }
     PartPose p;
-    if (t && from) {
-      const engine::Quat inverse = glm::inverse(from->rotation());
-      p.position = inverse * (t->position() - from->position());
-      p.rotation = inverse * t->rotation();
+    if (t && from.set) {
+      const engine::Quat inverse = glm::inverse(from.rotation);
+      p.position = inverse * (w.position - from.position);
+      p.rotation = inverse * w.rotation;
     }
     s.parts.push_back(p);
   }

@@ -37,6 +37,15 @@ class BikeParts {
   std::vector<engine::Handle<engine::Transform>> parts_;
   std::vector<std::string> paths_;
   std::vector<int> parents_;
+  // The parts' world poses during a sample, kept between samples so that sampling allocates
+  // nothing of its own.
+  struct WorldPose {
+    const engine::Transform* transform = nullptr;
+    bool set = false;
+    engine::Vec3 position{0.0f};
+    engine::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  mutable std::vector<WorldPose> world_;
 };
 
 }  // namespace game

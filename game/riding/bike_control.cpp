@@ -404,13 +404,15 @@ void BikeControl::frame_pose(float dtf) {
     Wheelie = 0.0f;
     return;
   }
-  flipRotate = bike::flip_roll(transform().euler_angles().z);
+  // The bike's own roll, read once: nothing below turns the bike before the body is asked to
+  // (and at the top of its hierarchy its world and local angles are the same).
+  const engine::Transform& t = transform();
+  const float z = t.local_euler_angles().z;
+  flipRotate = bike::flip_roll(t.parent() ? t.euler_angles().z : z);
   Wheelie = bike::next_wheelie(Wheelie, shifting, speed, bikeSetting.maxWheelie,
                                bikeSetting.speedWheelie, dtf);
-  const float z = transform().local_euler_angles().z;
   deltaRotation1 = engine::euler(-Wheelie, 0.0f, MotorRotation + (flipRotate - z));
-  const float z2 = transform().local_euler_angles().z;
-  deltaRotation2 = engine::euler(0.0f, 0.0f, flipRotate - z2);
+  deltaRotation2 = engine::euler(0.0f, 0.0f, flipRotate - z);
   if (engine::Rigidbody* body = myRigidbody.get())
     body->move_rotation(body->rotation() * deltaRotation2);
   if (body_model) body_model->set_local_rotation(deltaRotation1);
