@@ -239,10 +239,8 @@ void PhysicsWorld::sync(bool for_query) {
     }
   }
   // Most syncs rebuild nothing: the test is made here, not in a call per body.
-  for (Rigidbody* rb : bodies_) {
-    const BodyState& s = body_state(*rb);
-    if (s.compound_dirty || s.children_dirty || s.mass_dirty) rebuild_body_shape(*rb);
-  }
+  for (Rigidbody* rb : bodies_)
+    if (body_state(*rb).needs_rebuild()) rebuild_body_shape(*rb);
 }
 
 void PhysicsWorld::sync_body_mode(Rigidbody& rb) {
@@ -399,7 +397,7 @@ void PhysicsWorld::sync_collider(Collider& c) {
 void PhysicsWorld::rebuild_body_shape(Rigidbody& rb) {
   BodyState& s = body_state(rb);
   if (!s.registered) return;
-  if (!s.compound_dirty && !s.children_dirty && !s.mass_dirty) return;
+  if (!s.needs_rebuild()) return;
   btRigidBody& b = *s.body;
   const Pose object = object_pose(b.getCenterOfMassTransform(), s.com);
 

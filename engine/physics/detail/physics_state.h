@@ -147,6 +147,8 @@ struct BodyState {
   // Kinematic with no solid of its own (the rider's limbs while riding): it can touch nothing,
   // so it rests in Bullet and no query needs its pose.
   bool shapeless_kinematic() const { return kinematic_mode && children.empty(); }
+  // Its compound, its children or its mass distribution wait to be built again.
+  bool needs_rebuild() const { return compound_dirty || children_dirty || mass_dirty; }
 };
 
 // The collider a Bullet object (and compound child) stands for.
