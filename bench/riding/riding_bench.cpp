@@ -127,6 +127,14 @@ void start_cycle(std::unique_ptr<Course>& course) {
   if (course->bike) course->start_circling();
 }
 
+// The first cycle's course; false, with the benchmark skipped, if the course has no bike.
+bool first_cycle(benchmark::State& state, std::unique_ptr<Course>& course) {
+  start_cycle(course);
+  if (course->bike) return true;
+  state.SkipWithError("the test course has no bike");
+  return false;
+}
+
 // Runs `step` once per benchmark iteration, starting a fresh cycle (outside the timing and the
 // allocation count) every kCycleSteps.
 template <class Step, class Restart>
@@ -150,11 +158,7 @@ long run_cycles(benchmark::State& state, Step step, Restart restart) {
 
 void BM_BikePhysicsStep(benchmark::State& state) {
   std::unique_ptr<Course> course;
-  start_cycle(course);
-  if (!course->bike) {
-    state.SkipWithError("the test course has no bike");
-    return;
-  }
+  if (!first_cycle(state, course)) return;
   const long steps = run_cycles(
       state, [&] { course->physics_step(); }, [&] { start_cycle(course); });
   state.counters["allocs_per_step"] = double(allocations.load()) / double(steps);
@@ -313,11 +317,7 @@ BENCHMARK(BM_PlainBulletSameBodies);
 // fixed updates: what compares with the plain Bullet floor.
 void BM_EnginePhysicsStepOnly(benchmark::State& state) {
   std::unique_ptr<Course> course;
-  start_cycle(course);
-  if (!course->bike) {
-    state.SkipWithError("the test course has no bike");
-    return;
-  }
+  if (!first_cycle(state, course)) return;
   run_cycles(
       state,
       [] { engine::PhysicsWorld::get().fixed_step(engine::detail::clock().fixed_delta_time); },
@@ -329,11 +329,7 @@ BENCHMARK(BM_EnginePhysicsStepOnly);
 // headless; `allocs_per_frame` counts heap allocations after a warm-up of 5 s, which must stay 0.
 void BM_SteadyRideFrame(benchmark::State& state) {
   std::unique_ptr<Course> course;
-  start_cycle(course);
-  if (!course->bike) {
-    state.SkipWithError("the test course has no bike");
-    return;
-  }
+  if (!first_cycle(state, course)) return;
   const long frames = run_cycles(
       state, [&] { course->runtime->step_frame(); }, [&] { start_cycle(course); });
   state.counters["allocs_per_frame"] = double(allocations.load()) / double(frames);
