@@ -17,4 +17,8 @@ void end_render_context();
 uint64_t picture_uploads();
 void count_picture_upload();
 
+// The bound 2D texture is read with `filter` (GL_LINEAR or GL_NEAREST) both ways and clamped at
+// its edges: a picture of the screen or of the sun's view, never tiled.
+void sample_bound_texture_clamped(int filter);
+
 }  // namespace engine::detail
