@@ -23,8 +23,10 @@ function(stuntbike_test name folder)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} stuntbike_test_support GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE STUNTBIKE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+  # One variable only: the discovered tests' properties are a flat list, so a second one would
+  # be read as a property's name (the silent sound device is set by the tests' fixture).
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null")
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen")
 endfunction()
 
 # stuntbike_source_digest(<var> files...)

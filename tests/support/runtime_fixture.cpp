@@ -52,6 +52,9 @@ engine::RuntimeOptions RuntimeTest::base_options() const {
 }
 
 void RuntimeTest::start(engine::RuntimeOptions options) {
+  // Sound goes to OpenAL's silent device, never to the desktop's speakers; set here because
+  // ctest's list of variables for discovered tests keeps only the first.
+  setenv("ALSOFT_DRIVERS", "null", 0);
   runtime.reset();
   if (options.prefs_path.empty()) options.prefs_path = temp.file("prefs.json");
   runtime = std::make_unique<engine::Runtime>(std::move(options));
