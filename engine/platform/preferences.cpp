@@ -138,6 +138,9 @@ void PreferenceStore::load() {
     problem = path_ + ": the file does not hold a JSON object";
   if (problem.empty()) {
     for (auto it = j.begin(); it != j.end(); ++it) load_value(it.key(), *it);
+    // Only a file that is exactly what this store would write counts as written: one with
+    // keys left out, or laid out by hand, is written anew on the next flush as before.
+    if (text == dump_json()) saw_on_disk(text);
     return;
   }
   const std::string aside = set_file_aside(path_);
@@ -161,6 +164,21 @@ void PreferenceStore::load_value(const std::string& key, const nlohmann::json& v
     log::warning("Preference file " + path_ + ": key '" + key + "' holds " +
                  (v.is_number() ? "a number out of range" : "neither a number nor a string") +
                  "; the key is left out");
+}
+
+bool PreferenceStore::stamp_of(const std::string& path, FileStamp& stamp) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  stamp.device = uint64_t(st.st_dev);
+  stamp.inode = uint64_t(st.st_ino);
+  stamp.size = uint64_t(st.st_size);
+  stamp.modified_ns = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
+void PreferenceStore::saw_on_disk(const std::string& text) {
+  disk_known_ = stamp_of(path_, disk_stamp_);
+  disk_text_ = disk_known_ ? text : std::string();
 }
 
 bool PreferenceStore::has_key(std::string_view key) const {
@@ -252,6 +270,11 @@ bool PreferenceStore::flush() {
         << (half ? content.substr(0, content.size() / 2) : content);
     std::_Exit(3);
   }
+  FileStamp now;
+  if (disk_known_ && content == disk_text_ && stamp_of(path_, now) && now == disk_stamp_) {
+    dirty_ = false;  // the file already holds every value
+    return true;
+  }
   std::string error;
   last_write_ = std::chrono::steady_clock::now();
   wrote_once_ = true;
@@ -259,6 +282,7 @@ bool PreferenceStore::flush() {
     log::error("Preferences not saved: " + error);
     return false;
   }
+  saw_on_disk(content);
   dirty_ = false;
   return true;
 }

@@ -8,7 +8,11 @@
 // once, and the store starts empty; a single bad value is reported and left
 // out. Only a regular file is ever read, set aside or replaced: a folder given
 // as the file is left alone and the store keeps its values for the run only.
+// A write that would put the very text the file already holds back in its
+// place is left out (a start-up sets the language to what it was, and two
+// syncs of the disk would stall the first frame for nothing).
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -67,12 +71,24 @@ class PreferenceStore : public System {
   void load();
   void load_value(const std::string& key, const nlohmann::json& v);
   bool refuse(std::string_view key, const std::string& why);
+  // Which file is at the path, and as it was when last seen: a file replaced or
+  // touched since (another game, the player) is never taken for ours.
+  struct FileStamp {
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t modified_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  static bool stamp_of(const std::string& path, FileStamp& stamp);
+  void saw_on_disk(const std::string& text);
   using Value = std::variant<int, float, std::string>;
   std::string path_;
   std::map<std::string, Value, std::less<>> values_;
   bool dirty_ = false;
   bool usable_ = true;  // false: the path is not a regular file; nothing is read or written
   bool wrote_once_ = false;
+  bool disk_known_ = false;  // disk_text_ is what the file at path_ holds, stamped disk_stamp_
+  std::string disk_text_;
+  FileStamp disk_stamp_;
   std::chrono::steady_clock::time_point last_write_{};
   FaultPoint fault_ = FaultPoint::none;
 };

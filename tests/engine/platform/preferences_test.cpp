@@ -106,6 +106,53 @@ TEST(Preferences, DamagedFileIsSetAsideAndReportedOnce) {
   EXPECT_EQ(again.get_int("music", 1), 0);
 }
 
+ino_t inode_of(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Every write renames a new file into place, so an unchanged inode means nothing was written.
+TEST(Preferences, AFlushThatChangesNothingLeavesTheFileAlone) {
+  TempDir dir;
+  const std::string path = dir.file("prefs.json");
+  {
+    PreferenceStore store(path);
+    store.set_string("lang", "en");
+    ASSERT_TRUE(store.flush());
+    const ino_t written = inode_of(path);
+    store.set_string("lang", "en");
+    EXPECT_TRUE(store.flush());
+    EXPECT_FALSE(store.dirty());
+    EXPECT_EQ(inode_of(path), written) << "the same text is not written again";
+    store.set_string("lang", "zh");
+    ASSERT_TRUE(store.flush());
+    EXPECT_NE(inode_of(path), written);
+  }
+  {
+    PreferenceStore next_run(path);
+    const ino_t before = inode_of(path);
+    next_run.set_string("lang", "zh");
+    EXPECT_TRUE(next_run.flush());
+    EXPECT_EQ(inode_of(path), before) << "a file read at start counts as written";
+    // Someone else's file in its place, or none: the store's values are written again.
+    std::filesystem::remove(path);
+    next_run.set_string("lang", "zh");
+    ASSERT_TRUE(next_run.flush());
+    EXPECT_EQ(PreferenceStore(path).get_string("lang"), "zh");
+    write_text(path, "{\"lang\": \"fr\"}");
+    next_run.set_string("lang", "zh");
+    ASSERT_TRUE(next_run.flush());
+    EXPECT_EQ(PreferenceStore(path).get_string("lang"), "zh");
+  }
+  // Laid out by hand: rewritten in the store's own layout at the first flush, as before.
+  write_text(path, "{\"lang\":\"zh\"}");
+  PreferenceStore by_hand(path);
+  const ino_t hand = inode_of(path);
+  by_hand.set_string("lang", "zh");
+  ASSERT_TRUE(by_hand.flush());
+  EXPECT_NE(inode_of(path), hand);
+}
+
 TEST(Preferences, ValuesTheFileCannotGiveBackAreRefusedAtSet) {
   TempDir dir;
   const std::string path = dir.file("prefs.json");
