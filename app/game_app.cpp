@@ -293,6 +293,9 @@ int run_game(const Options& options) {
 
   std::unique_ptr<engine::Window> window;
   if (!options.headless) {
+    // Opening the window loads the GL driver, which takes a good share of the time to the first
+    // frame: the interface font is found and read meanwhile.
+    engine::ui::UiSystem::read_font_ahead();
     engine::WindowOptions wo;
     wo.width = options.width;
     wo.height = options.height;

@@ -245,6 +245,7 @@ UiSystem::UiSystem() : impl_(std::make_unique<Impl>()) {
 
 UiSystem::~UiSystem() {
   if (Input* in = Input::find()) in->set_object_locator({});
+  impl_->fonts.finish_build();  // its atlas goes with the context
   ImGui::SetCurrentContext(context_);
   if (RenderSystem* r = RenderSystem::find()) r->release_gui();
   ImGui::DestroyContext(context_);
@@ -323,18 +324,41 @@ void UiSystem::scene_unloading() {
   impl_->open_list.reset();
 }
 
-void UiSystem::gui() {
-  if (!drawing()) return;
+void UiSystem::read_font_ahead() { detail::Fonts::read_face_ahead(); }
+
+void UiSystem::render() {
+  if (!drawing() || impl_->fonts.building()) return;
   Impl& m = *impl_;
+  ImGui::SetCurrentContext(context_);
+  ImGuiIO& io = ImGui::GetIO();
+  // Objects came or went (a scene loaded): every text is looked at again here
+  // rather than in gui(), so that new glyphs bake while the world is drawn.
+  // Texts that change on shown objects are still caught by gui().
+  if (World* world = current_world(); world && world->objects().size() != m.scanned_objects)
+    m.want_glyphs(*world);
+  if (m.fonts_uploaded && !io.Fonts->TexID) m.fonts.invalidate();
+  if (m.fonts.needs_build()) m.fonts.start_build(*io.Fonts);
+}
+
+void UiSystem::gui() {
+  Impl& m = *impl_;
+  // A bake that render() started is taken whatever happens, so that nothing
+  // is left writing into the atlas.
+  const bool baked_ahead = m.fonts.finish_build();
+  if (!drawing()) {
+    if (baked_ahead) m.fonts.invalidate();  // never uploaded: baked again once drawn
+    return;
+  }
   ImGui::SetCurrentContext(context_);
   ImGuiIO& io = ImGui::GetIO();
   m.layout();
   if (World* world = current_world()) m.want_glyphs(*world);
   // A new render context (the window attached again) lost the glyphs'
   // texture, and the atlas keeps no pixels to upload again: bake them anew.
-  if (m.fonts_uploaded && !io.Fonts->TexID) m.fonts.invalidate();
-  if (m.fonts.needs_build()) {
-    m.fonts.build(*io.Fonts);
+  // (A bake clears the atlas's texture too; the upload below gives it one.)
+  if (!baked_ahead && m.fonts_uploaded && !io.Fonts->TexID) m.fonts.invalidate();
+  if (baked_ahead || m.fonts.needs_build()) {
+    if (m.fonts.needs_build()) m.fonts.build(*io.Fonts);
     io.FontDefault = m.fonts.default_font();
     RenderSystem* r = RenderSystem::find();
     m.fonts_uploaded = r && r->upload_gui_fonts();

@@ -88,7 +88,14 @@ class UiSystem final : public System {
   const ImDrawList* canvas_draw_list() const;
   ImGuiContext* imgui_context() const { return context_; }
 
+  // Starts finding and reading the interface font on another thread, for a
+  // window about to open: the first bake of the glyphs then need not wait.
+  static void read_font_ahead();
+
   void begin_frame() override;
+  // Glyphs that the interface will ask for are baked on another thread while
+  // the world is drawn; gui() takes them.
+  void render() override;
   void gui() override;
   void scene_unloading() override;
 

@@ -5,9 +5,11 @@
 #include <fontconfig/fontconfig.h>
 
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/core/log.h"
 
@@ -62,9 +64,40 @@ std::optional<FontFace> find_face() {
   return found;
 }
 
+// The face and its file, looked up and read on another thread at start-up
+// (Fonts::read_face_ahead). Touched by the main thread only.
+struct FaceRead {
+  std::optional<FontFace> face;
+  std::vector<unsigned char> bytes;
+};
+std::future<FaceRead> face_read_ahead;
+std::vector<unsigned char> bytes_read_ahead;  // until the first build takes them
+bool face_looked_up = false;
+
+// The whole file in one read: a byte at a time through a stream buffer, the
+// 5 MB face took tens of milliseconds.
+std::vector<unsigned char> read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return {};
+  std::vector<unsigned char> bytes(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return {};
+  return bytes;
+}
+
 const std::optional<FontFace>& interface_face() {
   static const std::optional<FontFace> face = [] {
-    std::optional<FontFace> f = find_face();
+    face_looked_up = true;
+    std::optional<FontFace> f;
+    if (face_read_ahead.valid()) {
+      FaceRead read = face_read_ahead.get();
+      f = std::move(read.face);
+      bytes_read_ahead = std::move(read.bytes);
+    } else {
+      f = find_face();
+    }
     if (!f)
       log::error(std::string("Interface: no font with Chinese characters was found through "
                              "fontconfig (the game looks for ") +
@@ -76,23 +109,80 @@ const std::optional<FontFace>& interface_face() {
   return face;
 }
 
-// The face's file, read for one build of the atlas and let go after it.
-std::vector<unsigned char> read_face(const FontFace& face) {
-  std::ifstream in(face.file, std::ios::binary);
-  std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-  if (b.empty())
-    log::error("Interface: the font " + face.file +
-               " cannot be read; texts use the built-in Latin font");
-  return b;
+// Bakes every wanted glyph into `atlas`, from the face's bytes (read here when
+// none are given). Touches nothing but its arguments: it may run on any thread.
+Fonts::Baked bake(ImFontAtlas& atlas, const std::vector<uint8_t>& wanted,
+                  const std::optional<FontFace>& face, std::vector<unsigned char> file) {
+  Fonts::Baked out;
+  out.built.assign(wanted.size(), 0);
+  atlas.Clear();
+  if (face && file.empty()) {
+    file = read_file(face->file);
+    if (file.empty())
+      out.error = "Interface: the font " + face->file +
+                  " cannot be read; texts use the built-in Latin font";
+  }
+  auto latin_only = [&out] {
+    out.fallback = true;
+    for (unsigned c = 0x20; c <= 0xFF; ++c) out.built[c] = 1;
+  };
+  if (file.empty()) {
+    ImFontConfig cfg;
+    cfg.SizePixels = 13.0f;
+    out.small = out.large = atlas.AddFontDefault(&cfg);
+    atlas.Build();
+    latin_only();
+    return out;
+  }
+  ImFontGlyphRangesBuilder b;
+  for (unsigned c = 0; c < wanted.size(); ++c)
+    if (wanted[c]) b.AddChar(ImWchar(c));
+  ImVector<ImWchar> ranges;  // read while the atlas is built only
+  b.BuildRanges(&ranges);
+  ImFontConfig cfg;
+  cfg.FontDataOwnedByAtlas = false;  // the bytes are freed once the atlas is built
+  cfg.FontNo = face->index;
+  cfg.OversampleH = 2;
+  cfg.OversampleV = 1;
+  void* data = file.data();
+  out.small = atlas.AddFontFromMemoryTTF(data, int(file.size()), kSmallPixels, &cfg, ranges.Data);
+  out.large = atlas.AddFontFromMemoryTTF(data, int(file.size()), kLargePixels, &cfg, ranges.Data);
+  if (!out.small || !out.large || !atlas.Build()) {
+    out.error = "Interface: the font atlas cannot be built";
+    atlas.Clear();
+    out.small = out.large = atlas.AddFontDefault();
+    atlas.Build();
+    latin_only();
+    return out;
+  }
+  for (unsigned c = 0; c < wanted.size(); ++c)
+    out.built[c] = wanted[c] && out.small->FindGlyphNoFallback(ImWchar(c)) != nullptr;
+  // The baked glyphs are all that is drawn from: the face's bytes (megabytes)
+  // go now, and a later build with new glyphs reads the file again.
+  atlas.ClearInputData();
+  return out;
 }
 
 }  // namespace
+
+void Fonts::read_face_ahead() {
+  if (face_looked_up || face_read_ahead.valid()) return;
+  face_read_ahead = std::async(std::launch::async, [] {
+    FaceRead read;
+    read.face = find_face();
+    if (read.face) read.bytes = read_file(read.face->file);
+    return read;
+  });
+}
 
 Fonts::Fonts() : wanted_(IM_UNICODE_CODEPOINT_MAX + 1, 0), built_(IM_UNICODE_CODEPOINT_MAX + 1, 0) {
   for (unsigned c = 0x20; c <= 0xFF; ++c) wanted_[c] = 1;
   wanted_[0x2026] = 1;  // the ellipsis that cut texts end with
   wanted_[0xFFFD] = 1;  // shown for characters the font lacks
+}
+
+Fonts::~Fonts() {
+  if (baking_.valid()) baking_.wait();
 }
 
 bool Fonts::want(std::string_view utf8) {
@@ -117,46 +207,35 @@ bool Fonts::has(unsigned codepoint) const {
 }
 
 void Fonts::build(ImFontAtlas& atlas) {
+  finish_build();
   dirty_ = false;
-  atlas.Clear();
   const std::optional<FontFace>& face = interface_face();
-  std::vector<unsigned char> file;
-  if (face) file = read_face(*face);
-  if (file.empty()) {
-    fallback_ = true;
-    ImFontConfig cfg;
-    cfg.SizePixels = 13.0f;
-    small_ = large_ = atlas.AddFontDefault(&cfg);
-    atlas.Build();
-    for (unsigned c = 0x20; c <= 0xFF; ++c) built_[c] = 1;
-    return;
-  }
-  ImFontGlyphRangesBuilder b;
-  for (unsigned c = 0; c <= IM_UNICODE_CODEPOINT_MAX; ++c)
-    if (wanted_[c]) b.AddChar(ImWchar(c));
-  ranges_.clear();
-  b.BuildRanges(&ranges_);
-  ImFontConfig cfg;
-  cfg.FontDataOwnedByAtlas = false;  // the bytes are freed once the atlas is built
-  cfg.FontNo = face->index;
-  cfg.OversampleH = 2;
-  cfg.OversampleV = 1;
-  void* data = const_cast<unsigned char*>(file.data());
-  small_ = atlas.AddFontFromMemoryTTF(data, int(file.size()), kSmallPixels, &cfg, ranges_.Data);
-  large_ = atlas.AddFontFromMemoryTTF(data, int(file.size()), kLargePixels, &cfg, ranges_.Data);
-  if (!small_ || !large_ || !atlas.Build()) {
-    log::error("Interface: the font atlas cannot be built");
-    atlas.Clear();
-    small_ = large_ = atlas.AddFontDefault();
-    atlas.Build();
-    fallback_ = true;
-    return;
-  }
-  for (unsigned c = 0; c <= IM_UNICODE_CODEPOINT_MAX; ++c)
-    built_[c] = wanted_[c] && small_->FindGlyphNoFallback(ImWchar(c)) != nullptr;
-  // The baked glyphs are all that is drawn from: the face's bytes (megabytes)
-  // go now, and a later build with new glyphs reads the file again.
-  atlas.ClearInputData();
+  take(bake(atlas, wanted_, face, std::exchange(bytes_read_ahead, {})));
+}
+
+void Fonts::start_build(ImFontAtlas& atlas) {
+  finish_build();
+  dirty_ = false;
+  // Looked up here: the first lookup may report, and reports belong to this thread.
+  std::optional<FontFace> face = interface_face();
+  baking_ = std::async(std::launch::async, [&atlas, wanted = wanted_, face = std::move(face),
+                                            file = std::exchange(bytes_read_ahead, {})]() mutable {
+    return bake(atlas, wanted, face, std::move(file));
+  });
+}
+
+bool Fonts::finish_build() {
+  if (!baking_.valid()) return false;
+  take(baking_.get());
+  return true;
+}
+
+void Fonts::take(Baked baked) {
+  small_ = baked.small;
+  large_ = baked.large;
+  fallback_ = baked.fallback;
+  built_ = std::move(baked.built);
+  if (!baked.error.empty()) log::error(baked.error);
 }
 
 ImFont* Fonts::pick(float pixels) const { return pixels > kPickLargeAbove ? large_ : small_; }

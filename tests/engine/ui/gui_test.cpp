@@ -7,6 +7,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace {
@@ -61,6 +63,40 @@ TEST_F(UiTest, OnGuiWindowsDragAndKeepThePointerFromTheCanvas) {
   EXPECT_EQ(fps->place.x, 300.0f);
   tap({50, 565});
   EXPECT_EQ(clicks, 1) << "with the window gone from above it, the button is clickable";
+}
+
+// Glyphs bake on another thread while the world is drawn, or at once when a text
+// changes later in the frame; either way they are in the atlas when the text is drawn.
+class AsksForGlyphsInGui : public Behaviour {
+ public:
+  std::string text;
+  void on_gui() override {
+    if (!text.empty()) ui::UiSystem::find()->add_glyphs(text);
+  }
+};
+
+TEST_F(UiTest, EveryTextFindsItsGlyphsBakedWhenDrawn) {
+  GameObject* c = canvas();
+  auto* label = rect("Label", c, {100, 100}, {200, 50})->add_component<ui::Text>();
+  label->text = "重";
+  step();  // a new object: baked while the world was drawn
+  EXPECT_TRUE(ui().has_glyph(0x91CD));  // 重
+  label->text = "重生";
+  step();  // a text changed on a shown object
+  EXPECT_TRUE(ui().has_glyph(0x751F));  // 生
+  label->text = "中";
+  rect("Other", c, {100, 200}, {200, 50})->add_component<ui::Text>()->text = "暂";
+  step();
+  EXPECT_TRUE(ui().has_glyph(0x4E2D));  // 中
+  EXPECT_TRUE(ui().has_glyph(0x6682));  // 暂
+  auto* asker = GameObject::create("Asker")->add_component<AsksForGlyphsInGui>();
+  step();
+  asker->text = "文";
+  step();  // asked for inside the drawn pass: baked for the next frame
+  EXPECT_FALSE(ui().has_glyph(0x6587));
+  step();
+  EXPECT_TRUE(ui().has_glyph(0x6587));  // 文
+  EXPECT_TRUE(ui().has_glyph(0x91CD)) << "every earlier glyph stays";
 }
 
 }  // namespace
