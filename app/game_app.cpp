@@ -307,6 +307,8 @@ int run_game(const Options& options) {
       window.reset();
     }
   }
+  // The first sound comes at the end of the first frame; the device opens before then.
+  if (window) engine::AudioSystem::open_device_ahead();
 
   engine::RuntimeOptions ro;
   ro.headless = !window;

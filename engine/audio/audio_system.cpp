@@ -49,6 +49,8 @@ GameObject* AudioSystem::play_clip_at_point(std::shared_ptr<AudioClip> clip, Vec
   return object;
 }
 
+void AudioSystem::open_device_ahead() { audio_detail::AlDevice::open_shared_ahead(); }
+
 void AudioSystem::disable_output() {
   release_all_voices();
   output_ = Output::none;

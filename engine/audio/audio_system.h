@@ -38,6 +38,9 @@ class AudioSystem final : public System {
   GameObject* play_clip_at_point(std::shared_ptr<AudioClip> clip, Vec3 position,
                                  float volume = 1.0f);
 
+  // Starts opening the sound card's device on another thread, for a run with a
+  // window: the first sound then finds it open instead of waiting for it.
+  static void open_device_ahead();
   // No sound at all from here on, even where a device exists (headless
   // command-line rides, which run faster than real time).
   void disable_output();

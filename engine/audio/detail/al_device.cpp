@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <future>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
@@ -48,6 +49,41 @@ void close_shared_device() {
   shared_device = nullptr;
 }
 
+// The default device with a context, or why there is none. Reports nothing: it may run on
+// another thread, and reports are made where the device is taken.
+struct OpenedDevice {
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+  bool refused_context = false;
+};
+
+OpenedDevice open_default_device() {
+  OpenedDevice o;
+  o.device = alcOpenDevice(nullptr);
+  if (!o.device) return o;
+  o.context = alcCreateContext(o.device, nullptr);
+  if (!o.context) {
+    alcCloseDevice(o.device);
+    o.device = nullptr;
+    o.refused_context = true;
+  }
+  return o;
+}
+
+// Opening a device takes milliseconds (longer with a sound server): a run with a window starts
+// it at once on another thread. Main thread only.
+std::future<OpenedDevice> opening_ahead;
+bool shared_looked_up = false;
+
+// A device opened ahead and never asked for is closed at exit like the shared one.
+void close_unused_device() {
+  if (!opening_ahead.valid()) return;
+  const OpenedDevice o = opening_ahead.get();
+  if (!o.device) return;
+  alcDestroyContext(o.context);
+  alcCloseDevice(o.device);
+}
+
 }  // namespace
 
 AlDevice::AlDevice(void* device, void* context, bool loopback)
@@ -78,22 +114,24 @@ AlDevice* AlDevice::shared() {
   // Opened once and kept for the life of the process; closed at exit, before
   // OpenAL's own clean-up runs.
   static const bool opened = []() {
-    ALCdevice* d = alcOpenDevice(nullptr);
-    if (!d) {
-      log::info("sound: no audio device could be opened; playing silently");
+    shared_looked_up = true;
+    const OpenedDevice o = opening_ahead.valid() ? opening_ahead.get() : open_default_device();
+    if (!o.device) {
+      log::info(o.refused_context ? "sound: the audio device refused a context; playing silently"
+                                  : "sound: no audio device could be opened; playing silently");
       return false;
     }
-    ALCcontext* c = alcCreateContext(d, nullptr);
-    if (!c) {
-      alcCloseDevice(d);
-      log::info("sound: the audio device refused a context; playing silently");
-      return false;
-    }
-    shared_device = new AlDevice(d, c, false);
+    shared_device = new AlDevice(o.device, o.context, false);
     std::atexit(close_shared_device);
     return true;
   }();
   return opened ? shared_device : nullptr;
+}
+
+void AlDevice::open_shared_ahead() {
+  if (shared_looked_up || opening_ahead.valid()) return;
+  opening_ahead = std::async(std::launch::async, open_default_device);
+  std::atexit(close_unused_device);
 }
 
 std::unique_ptr<AlDevice> AlDevice::open_loopback(int frequency, std::string& error) {

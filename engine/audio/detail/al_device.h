@@ -20,6 +20,9 @@ class AlDevice {
   // then no further attempt is made for the rest of the process, and the game
   // plays silently.
   static AlDevice* shared();
+  // Starts opening the sound card's device on another thread; the first
+  // shared() waits for it and takes it instead of opening one itself.
+  static void open_shared_ahead();
   // A device that mixes into memory when asked (for tests and offline capture):
   // stereo float frames at `frequency`. Null, with the reason, when OpenAL lacks
   // loopback devices.
