@@ -18,16 +18,39 @@ struct Header {
   uint64_t content_hash;  // of the contents and the fields above
 };
 
-uint64_t fnv1a(const void* data, size_t size, uint64_t h = 0xcbf29ce484222325ull) {
+constexpr uint64_t kHashBasis = 0xcbf29ce484222325ull;
+constexpr uint64_t kHashPrime = 0x100000001b3ull;  // FNV's
+
+// One step of the hash. Both halves are bijections of `h` (the multiplier is odd, and a
+// right shift folded in by xor can be undone), so one changed word always changes the result;
+// the shift carries the high bits, which a multiply never moves down, into the low ones.
+uint64_t mix(uint64_t h, uint64_t word) {
+  h = (h ^ word) * kHashPrime;
+  return h ^ (h >> 29);
+}
+
+// FNV-1a's step over 8-byte words in four interleaved lanes, folded at the end. A byte at a
+// time, the hash waited on one multiply per byte: milliseconds for a level's clips at start-up.
+uint64_t hash_bytes(const void* data, size_t size, uint64_t seed) {
   const auto* p = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+  uint64_t lanes[4] = {seed, seed + 1, seed + 2, seed + 3};
+  size_t i = 0;
+  for (; i + sizeof lanes <= size; i += sizeof lanes)
+    for (int k = 0; k < 4; ++k) {
+      uint64_t word;
+      std::memcpy(&word, p + i + 8 * k, sizeof word);
+      lanes[k] = mix(lanes[k], word);
+    }
+  uint64_t h = mix(seed, uint64_t(size));
+  for (; i < size; ++i) h = mix(h, p[i]);
+  for (uint64_t lane : lanes) h = mix(h, lane);
   return h;
 }
 
 uint64_t content_hash(const Header& h, const void* contents) {
   Header fields = h;
   fields.content_hash = 0;
-  return fnv1a(contents, size_t(h.bytes), fnv1a(&fields, sizeof fields));
+  return hash_bytes(contents, size_t(h.bytes), hash_bytes(&fields, sizeof fields, kHashBasis));
 }
 
 void set_magic(Header& h, std::string_view magic) {

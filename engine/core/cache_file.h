@@ -5,8 +5,8 @@
 // and carry a header with their kind, a few numbers of their own and a hash
 // of their whole contents: a damaged, cut or foreign file is never used (the
 // caller makes the thing again and stores it afresh). Callers name their files
-// after a hash of the code that makes the contents, so a changed game never
-// reads an older game's files.
+// after a hash of the code that makes the contents and of this layout's code,
+// so a changed game never reads an older game's files.
 #include <cstdint>
 #include <functional>
 #include <string>
