@@ -337,6 +337,8 @@ void UiSystem::render() {
   if (World* world = current_world(); world && world->objects().size() != m.scanned_objects)
     m.want_glyphs(*world);
   if (m.fonts_uploaded && !io.Fonts->TexID) m.fonts.invalidate();
+  // Between here and gui() only the renderer draws the world, and it touches neither the atlas
+  // nor anything else of ImGui's that the bake uses (its allocation counter among them).
   if (m.fonts.needs_build()) m.fonts.start_build(*io.Fonts);
 }
 
