@@ -6,7 +6,6 @@
 
 #include <fstream>
 #include <future>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
