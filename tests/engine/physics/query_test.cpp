@@ -19,13 +19,13 @@ class QueryTest : public PhysicsTest {
     engine::GameObject* zone = object("Zone", {0.0f, 0.0f, 2.0f});
     zone->set_tag("Zone");
     auto* trigger = zone->add_component<engine::BoxCollider>();
-    trigger->is_trigger = true;
-    trigger->size = {4.0f, 4.0f, 1.0f};
+    trigger->set_is_trigger(true);
+    trigger->set_size({4.0f, 4.0f, 1.0f});
     cart = object("Cart", {0.0f, 0.0f, 5.0f});
     cart->add_component<engine::Rigidbody>()->set_is_kinematic(true);
     wall = object("Wall", {0.0f, 0.0f, 0.0f}, cart);
     wall->set_tag("Obstacle");
-    wall->add_component<engine::BoxCollider>()->size = {4.0f, 4.0f, 1.0f};
+    wall->add_component<engine::BoxCollider>()->set_size({4.0f, 4.0f, 1.0f});
     engine::GameObject* post = object("Post", {0.0f, 0.0f, 8.0f});
     post->set_layer(3);
     post->add_component<engine::SphereCollider>();
@@ -139,9 +139,9 @@ TEST_F(PhysicsTest, SceneryFollowsItsTransformAndItsParents) {
   holder->transform().set_local_scale({1.0f, 1.0f, 3.0f});
   EXPECT_NEAR(hit_z(), 2.0f + 24.0f - 1.5f, 1e-3f) << "scaled with its parent";
   auto* box = post->get_component<engine::BoxCollider>();
-  box->center = {0.0f, 0.0f, -1.0f};
+  box->set_center({0.0f, 0.0f, -1.0f});
   EXPECT_NEAR(hit_z(), 2.0f + 24.0f - 3.0f - 1.5f, 1e-3f) << "its centre moved";
-  box->size = {1.0f, 1.0f, 3.0f};
+  box->set_size({1.0f, 1.0f, 3.0f});
   EXPECT_NEAR(hit_z(), 2.0f + 24.0f - 3.0f - 4.5f, 1e-3f) << "it grew";
 
   engine::GameObject* other = object("Other", {0.0f, 0.0f, -4.0f});
