@@ -228,8 +228,12 @@ void PhysicsWorld::sync(bool for_query) {
   // Most of a course is scenery that stands as it was: while it is known to, only the other
   // colliders are visited; otherwise the test is made here, not in a call per collider.
   if (scenery_settled()) {
-    for (Collider* c : impl_->settled.unsettled)
-      if (!scenery_unchanged(*c, collider_state(*c))) sync_collider(*c);
+    for (Collider* c : impl_->settled.unsettled) {
+      if (!scenery_unchanged(*c, collider_state(*c)))
+        sync_collider(*c);
+      else
+        impl_->settled.valid = false;  // it stands now: the next sync settles it too
+    }
   } else {
     sync_and_settle_colliders();
   }

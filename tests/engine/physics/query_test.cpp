@@ -159,6 +159,45 @@ TEST_F(PhysicsTest, SceneryFollowsItsTransformAndItsParents) {
   EXPECT_NEAR(hit_z(), 3.5f, 1e-3f) << "moved with that body";
 }
 
+// Once every piece of scenery has been found standing, the world passes over it: a change to any
+// one piece, or to what stands above it, is still found at the next look, and the other pieces
+// stay where they are.
+TEST_F(PhysicsTest, StandingSceneryIsFoundAgainAfterAnyChangeToOnePiece) {
+  engine::GameObject* left = object("Left", {-3.0f, 0.0f, 0.0f});
+  engine::GameObject* right = object("Right", {3.0f, 0.0f, 0.0f});
+  auto* left_wall = object("Wall", {0.0f, 0.0f, 5.0f}, left)->add_component<engine::BoxCollider>();
+  object("Wall", {0.0f, 0.0f, 5.0f}, right)->add_component<engine::BoxCollider>();
+  // Where a ray along z at x hits, ignoring triggers; -1 for no hit.
+  auto hit_z = [&](float x) {
+    engine::RaycastHit hit;
+    if (!engine::Physics::raycast(Vec3{x, 0.0f, -10.0f}, {0.0f, 0.0f, 1.0f}, hit, 100.0f,
+                                  engine::kAllLayers, engine::QueryTriggers::ignore))
+      return -1.0f;
+    return hit.point.z;
+  };
+  steps(2);
+  ASSERT_NEAR(hit_z(-3.0f), 4.5f, 1e-3f);
+  ASSERT_NEAR(hit_z(3.0f), 4.5f, 1e-3f);
+
+  right->transform().set_position({3.0f, 0.0f, 2.0f});
+  steps(1);
+  EXPECT_NEAR(hit_z(3.0f), 6.5f, 1e-3f) << "one top moved";
+  EXPECT_NEAR(hit_z(-3.0f), 4.5f, 1e-3f) << "the other stands";
+  steps(1);
+  left_wall->set_size({1.0f, 1.0f, 3.0f});
+  EXPECT_NEAR(hit_z(-3.0f), 3.5f, 1e-3f) << "it grew";
+  left_wall->set_size({1.0f, 1.0f, 1.0f});
+  steps(1);
+  left_wall->set_enabled(false);
+  EXPECT_EQ(hit_z(-3.0f), -1.0f) << "switched off";
+  left_wall->set_enabled(true);
+  EXPECT_NEAR(hit_z(-3.0f), 4.5f, 1e-3f) << "switched on again";
+  steps(1);
+  object("Post", {0.0f, 0.0f, 1.0f}, left)->add_component<engine::BoxCollider>();
+  EXPECT_NEAR(hit_z(-3.0f), 0.5f, 1e-3f) << "a new piece under a standing top";
+  EXPECT_NEAR(hit_z(3.0f), 6.5f, 1e-3f);
+}
+
 // A kinematic body with no collider (a rider's limb while riding) touches nothing and rests in
 // the simulation, yet never reads as asleep; once a collider joins it, queries meet it where its
 // transform has put it, before any step and after.
