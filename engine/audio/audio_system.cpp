@@ -158,6 +158,7 @@ double playback_rate(const AudioSource& s) { return s.pitch > 0.0f ? double(s.pi
 }  // namespace
 
 void AudioSystem::sync(AudioSource& s, const Placement& where) {
+  if (!s.playing_ && s.shots_.empty()) return;  // nothing of it is on the device
   const Vec3 relative = where.inverse_rotation * (s.transform().position() - where.position);
   // Sends the source's settings to the voice's device source, each only when it differs from
   // what that source was last told.
