@@ -1,3 +1,5 @@
+#include "engine/core/scene_manager.h"
+#include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/sphere_collider.h"
@@ -196,6 +198,24 @@ TEST_F(PhysicsTest, StandingSceneryIsFoundAgainAfterAnyChangeToOnePiece) {
   object("Post", {0.0f, 0.0f, 1.0f}, left)->add_component<engine::BoxCollider>();
   EXPECT_NEAR(hit_z(-3.0f), 0.5f, 1e-3f) << "a new piece under a standing top";
   EXPECT_NEAR(hit_z(3.0f), 6.5f, 1e-3f);
+}
+
+// Scenery kept across a scene load stands in the new scene's world too, even when no body joins
+// or leaves with the load (so nothing else says the world has changed).
+TEST_F(PhysicsTest, SceneryKeptAcrossALoadStandsInTheNewWorld) {
+  testing_support::write_text(temp.file("bare.json"), R"({"objects": []})");
+  runtime->world().scenes_dir = temp.path().string();
+  engine::GameObject* wall = object("Wall", {0.0f, 0.0f, 5.0f});
+  wall->add_component<engine::BoxCollider>();
+  engine::dont_destroy_on_load(wall);
+  engine::RaycastHit hit;
+  steps(2);
+  ASSERT_TRUE(engine::Physics::raycast(Vec3{0.0f}, {0.0f, 0.0f, 1.0f}, hit, 20.0f));
+  engine::SceneManager::load_scene("bare");
+  steps(2);
+  ASSERT_EQ(engine::SceneManager::active_scene().name(), "bare");
+  ASSERT_TRUE(engine::Physics::raycast(Vec3{0.0f}, {0.0f, 0.0f, 1.0f}, hit, 20.0f));
+  EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
 }
 
 // A kinematic body with no collider (a rider's limb while riding) touches nothing and rests in
