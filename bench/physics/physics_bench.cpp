@@ -80,8 +80,8 @@ Bike make_bike() {
   bike->transform().set_position({0.0f, 0.8f, 2.0f});
   auto* body = bike->add_component<engine::Rigidbody>();
   body->set_mass(150.0f);
-  bike->add_component<engine::BoxCollider>()->size = {0.3f, 0.3f, 1.2f};
-  bike->get_component<engine::BoxCollider>()->center = {0.0f, 0.35f, 0.0f};
+  bike->add_component<engine::BoxCollider>()->set_size({0.3f, 0.3f, 1.2f});
+  bike->get_component<engine::BoxCollider>()->set_center({0.0f, 0.35f, 0.0f});
   return {body, add_wheel(bike, "Front", 0.7f), add_wheel(bike, "Rear", -0.7f)};
 }
 
@@ -128,7 +128,7 @@ void bike_on_course(benchmark::State& state) {
     tile->set_static(true);
     tile->transform().set_position({0.0f, -0.25f, float(i) * 2.0f});
     if (i % 4 == 3) tile->transform().set_rotation(engine::euler(1.5f, 0.0f, 0.0f));
-    tile->add_component<engine::BoxCollider>()->size = {8.0f, 0.5f, 2.05f};
+    tile->add_component<engine::BoxCollider>()->set_size({8.0f, 0.5f, 2.05f});
   }
   Bike bike = make_bike();
   engine::PhysicsWorld& physics = engine::PhysicsWorld::get();
@@ -160,7 +160,7 @@ void dynamic_boxes(benchmark::State& state) {
   engine::Runtime runtime;
   engine::GameObject* ground = engine::GameObject::create("Ground");
   ground->transform().set_position({0.0f, -0.5f, 0.0f});
-  ground->add_component<engine::BoxCollider>()->size = {100.0f, 1.0f, 100.0f};
+  ground->add_component<engine::BoxCollider>()->set_size({100.0f, 1.0f, 100.0f});
   std::vector<engine::Rigidbody*> boxes;
   for (int i = 0; i < 100; ++i) {
     engine::GameObject* box = engine::GameObject::create("Box");

@@ -200,12 +200,12 @@ struct PlainBullet {
     const engine::Vec3 s = glm::abs(c.transform().lossy_scale());
     std::unique_ptr<btCollisionShape> shape;
     if (auto* box = engine::component_cast<engine::BoxCollider>(&c)) {
-      shape = std::make_unique<btBoxShape>(bt(box->size * s * 0.5f));
+      shape = std::make_unique<btBoxShape>(bt(box->size() * s * 0.5f));
     } else if (auto* sphere = engine::component_cast<engine::SphereCollider>(&c)) {
-      shape = std::make_unique<btSphereShape>(sphere->radius * std::max({s.x, s.y, s.z}));
+      shape = std::make_unique<btSphereShape>(sphere->radius() * std::max({s.x, s.y, s.z}));
     } else if (auto* capsule = engine::component_cast<engine::CapsuleCollider>(&c)) {
-      const float r = capsule->radius * std::max(s.x, s.z);
-      shape = std::make_unique<btCapsuleShape>(r, std::max(0.0f, capsule->height * s.y - 2 * r));
+      const float r = capsule->radius() * std::max(s.x, s.z);
+      shape = std::make_unique<btCapsuleShape>(r, std::max(0.0f, capsule->height() * s.y - 2 * r));
     } else if (auto* mesh = engine::component_cast<engine::MeshCollider>(&c)) {
       auto tm = std::make_unique<btTriangleMesh>();
       const auto& v = mesh->vertices();
@@ -234,20 +234,20 @@ struct PlainBullet {
             o->transform().is_child_of(bike_object.transform()) || o.get() == &bike_object;
         if (auto* w = engine::component_cast<engine::WheelCollider>(c)) {
           if (on_bike)
-            wheels.push_back({bike_pose.invXform(bt(w->transform().transform_point(w->center))),
+            wheels.push_back({bike_pose.invXform(bt(w->transform().transform_point(w->center()))),
                               w->radius, w->suspension_distance});
           continue;
         }
-        if (c->is_trigger) continue;
+        if (c->is_trigger()) continue;
         btCollisionShape* shape = shape_of(*c);
         if (!shape) continue;
         if (on_bike) {
-          compound->addChildShape(bike_pose.inverse() * pose(c->transform(), c->center), shape);
+          compound->addChildShape(bike_pose.inverse() * pose(c->transform(), c->center()), shape);
           continue;
         }
         auto obj = std::make_unique<btCollisionObject>();
         obj->setCollisionShape(shape);
-        obj->setWorldTransform(pose(c->transform(), c->center));
+        obj->setWorldTransform(pose(c->transform(), c->center()));
         world.addCollisionObject(obj.get());
         objects.push_back(std::move(obj));
       }

@@ -94,6 +94,15 @@ class AudioSource final : public Component {
     float scale = 1.0f;          // one-shot volume scale
     unsigned device_source = 0;  // the OpenAL source while it has one
     bool restart = false;        // play() again while the device plays it: rewind there too
+    // What the device source was last told. Each frame only what changed is sent again:
+    // every OpenAL call locks the context and wakes the mixer's update of the source, and most
+    // settings hold for seconds at a time.
+    struct Sent {
+      bool known = false;  // false until the first settings reach a newly acquired source
+      bool looping = false;
+      float gain = 0.0f, pitch = 0.0f, reference_distance = 0.0f, max_distance = 0.0f;
+      Vec3 position{0.0f};  // in OpenAL's axes
+    } sent;
   };
 
   void release(Voice& v);

@@ -157,25 +157,38 @@ namespace {
 // The rate a source plays at: its pitch, with nonsense (below 0, not a number) taken as 0.
 double playback_rate(const AudioSource& s) { return s.pitch > 0.0f ? double(s.pitch) : 0.0; }
 
-void apply_settings(ALuint al, const AudioSource& s, float scale, bool looping, Vec3 relative) {
-  const float gain = s.mute ? 0.0f : s.volume() * scale;
-  alSourcef(al, AL_GAIN, gain);
-  // OpenAL needs a positive pitch; 0 is approached instead.
-  alSourcef(al, AL_PITCH, float(std::max(playback_rate(s), 0.001)));
-  alSourcei(al, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
-  const float blend = clamp01(s.spatial_blend);
-  // Our axes are x right, y up, z forward; OpenAL's listener looks down -z.
-  const Vec3 p = relative * blend;
-  alSource3f(al, AL_POSITION, p.x, p.y, -p.z);
-  const float min_d = std::max(s.min_distance, 0.01f);
-  alSourcef(al, AL_REFERENCE_DISTANCE, min_d);
-  alSourcef(al, AL_MAX_DISTANCE, std::max(s.max_distance, min_d));
-}
-
 }  // namespace
 
 void AudioSystem::sync(AudioSource& s, const Placement& where) {
+  if (!s.playing_ && s.shots_.empty()) return;  // nothing of it is on the device
   const Vec3 relative = where.inverse_rotation * (s.transform().position() - where.position);
+  // Sends the source's settings to the voice's device source, each only when it differs from
+  // what that source was last told.
+  auto apply_settings = [&](AudioSource::Voice& v, bool looping) {
+    const ALuint al = v.device_source;
+    AudioSource::Voice::Sent& sent = v.sent;
+    const bool all = !sent.known;
+    sent.known = true;
+    const float gain = s.mute ? 0.0f : s.volume() * v.scale;
+    if (all || gain != sent.gain) alSourcef(al, AL_GAIN, sent.gain = gain);
+    // OpenAL needs a positive pitch; 0 is approached instead.
+    const float pitch = float(std::max(playback_rate(s), 0.001));
+    if (all || pitch != sent.pitch) alSourcef(al, AL_PITCH, sent.pitch = pitch);
+    if (all || looping != sent.looping)
+      alSourcei(al, AL_LOOPING, (sent.looping = looping) ? AL_TRUE : AL_FALSE);
+    const float blend = clamp01(s.spatial_blend);
+    // Our axes are x right, y up, z forward; OpenAL's listener looks down -z.
+    const Vec3 r = relative * blend;
+    const Vec3 p{r.x, r.y, -r.z};
+    if (all || !(p == sent.position)) alSource3f(al, AL_POSITION, p.x, p.y, p.z);
+    sent.position = p;
+    const float min_d = std::max(s.min_distance, 0.01f);
+    if (all || min_d != sent.reference_distance)
+      alSourcef(al, AL_REFERENCE_DISTANCE, sent.reference_distance = min_d);
+    const float max_d = std::max(s.max_distance, min_d);
+    if (all || max_d != sent.max_distance)
+      alSourcef(al, AL_MAX_DISTANCE, sent.max_distance = max_d);
+  };
   auto sync_voice = [&](AudioSource::Voice& v, bool looping) {
     if (!v.clip) return;
     if (!v.device_source) {
@@ -189,13 +202,14 @@ void AudioSystem::sync(AudioSource& s, const Placement& where) {
         return;
       }
       alSourcei(v.device_source, AL_BUFFER, ALint(buffer));
-      apply_settings(v.device_source, s, v.scale, looping, relative);
+      v.sent = {};  // a pooled source keeps what its last voice told it
+      apply_settings(v, looping);
       alSourcef(v.device_source, AL_SEC_OFFSET, float(v.time));
       alSourcePlay(v.device_source);
       v.restart = false;
       return;
     }
-    apply_settings(v.device_source, s, v.scale, looping, relative);
+    apply_settings(v, looping);
     if (v.restart) {
       alSourceRewind(v.device_source);
       alSourcef(v.device_source, AL_SEC_OFFSET, float(v.time));

@@ -31,6 +31,7 @@ bool GameObject::active_in_hierarchy() const {
 void GameObject::set_active(bool active) {
   if (active_ == active) return;
   active_ = active;
+  note_lookup_change();
   world().refresh_activity(*this);
 }
 
@@ -80,10 +81,32 @@ GameObject* GameObject::find(std::string_view name_or_path) {
   return nullptr;
 }
 
+namespace {
+// The last answer of find_with_tag (the chase camera asks for its bike every frame).
+struct TagLookup {
+  const World* world = nullptr;
+  uint64_t changes = 0;
+  std::string tag;
+  GameObject* found = nullptr;
+};
+TagLookup last_tag_lookup;
+}  // namespace
+
 GameObject* GameObject::find_with_tag(std::string_view tag) {
-  for (const auto& o : world().objects())
-    if (o->tag_ == tag && !o->destroy_pending_ && o->active_in_hierarchy()) return o.get();
-  return nullptr;
+  World& w = world();
+  TagLookup& last = last_tag_lookup;
+  if (last.world == &w && last.changes == lookup_changes_ && last.tag == tag) return last.found;
+  GameObject* found = nullptr;
+  for (const auto& o : w.objects())
+    if (o->tag_ == tag && !o->destroy_pending_ && o->active_in_hierarchy()) {
+      found = o.get();
+      break;
+    }
+  last.world = &w;
+  last.changes = lookup_changes_;
+  last.tag.assign(tag);  // in the room it has: a steady frame allocates nothing
+  last.found = found;
+  return found;
 }
 
 std::vector<GameObject*> GameObject::find_game_objects_with_tag(std::string_view tag) {

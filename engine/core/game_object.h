@@ -22,7 +22,10 @@ class GameObject final : public Object {
   const std::string& name() const { return name_; }
   void set_name(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
-  void set_tag(std::string tag) { tag_ = std::move(tag); }
+  void set_tag(std::string tag) {
+    tag_ = std::move(tag);
+    note_lookup_change();
+  }
   bool compare_tag(std::string_view tag) const { return tag_ == tag; }
   bool is_static() const { return static_; }
   void set_static(bool s) { static_ = s; }
@@ -94,6 +97,10 @@ class GameObject final : public Object {
   friend class World;
   friend class Transform;
   GameObject();
+  // Counts whatever may change what a lookup by tag finds: objects made or going, tags,
+  // activity and parents. While the count stands, the last lookup's answer stands.
+  static void note_lookup_change() { ++lookup_changes_; }
+  static inline uint64_t lookup_changes_ = 0;
   template <class T>
   void collect_in_children(std::vector<T*>& out, bool include_inactive) const {
     if (!include_inactive && !active_in_hierarchy()) return;

@@ -5,14 +5,13 @@
 namespace engine {
 
 namespace {
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
+using detail::ObjectSlot;
 struct SlotTable {
-  std::vector<Slot> slots{Slot{}};  // slot 0 is the null handle
+  std::vector<ObjectSlot> slots{ObjectSlot{}};  // slot 0 is the null handle
   std::vector<uint32_t> free;
   size_t live = 0;
+  // Handles followed after the table is gone (in other statics' destructors) find nothing.
+  ~SlotTable() { detail::object_slots = {}; }
 };
 SlotTable& table() {
   static SlotTable t;
@@ -27,7 +26,8 @@ Object::Object() {
     t.free.pop_back();
   } else {
     slot_ = uint32_t(t.slots.size());
-    t.slots.push_back(Slot{});
+    t.slots.push_back(ObjectSlot{});
+    detail::object_slots = {t.slots.data(), uint32_t(t.slots.size())};
   }
   t.slots[slot_].object = this;
   generation_ = t.slots[slot_].generation;
@@ -43,12 +43,7 @@ Object::~Object() {
 }
 
 namespace detail {
-Object* resolve_object(uint32_t slot, uint32_t generation) {
-  const SlotTable& t = table();
-  if (slot >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[slot];
-  return s.generation == generation ? s.object : nullptr;
-}
+ObjectSlots object_slots;
 size_t live_object_count() { return table().live; }
 }  // namespace detail
 

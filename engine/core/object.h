@@ -25,8 +25,23 @@ class Object {
 };
 
 namespace detail {
+struct ObjectSlot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+// The slot table as every handle reads it, kept up to date by Object's constructor: read in
+// line, as handles are followed thousands of times a frame.
+struct ObjectSlots {
+  const ObjectSlot* slots = nullptr;
+  uint32_t count = 0;
+};
+extern ObjectSlots object_slots;
 // The live object in a slot, or null when the generation no longer matches.
-Object* resolve_object(uint32_t slot, uint32_t generation);
+inline Object* resolve_object(uint32_t slot, uint32_t generation) {
+  if (slot >= object_slots.count) return nullptr;
+  const ObjectSlot& s = object_slots.slots[slot];
+  return s.generation == generation ? s.object : nullptr;
+}
 // Number of live objects (for leak checks in tests).
 size_t live_object_count();
 }  // namespace detail

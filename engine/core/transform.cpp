@@ -129,6 +129,7 @@ void Transform::set_parent(Transform* parent, bool world_position_stays) {
   const Quat r = rotation();
   const Vec3 s = lossy_scale();
   ++hierarchy_epoch_;
+  GameObject::note_lookup_change();  // activity in the hierarchy goes with the parent
   if (parent_) {
     // The old hierarchy loses this subtree: that counts as a change there too.
     for (Transform* t = parent_; t; t = t->parent_) ++t->subtree_changes_;

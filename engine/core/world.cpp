@@ -58,6 +58,7 @@ GameObject* World::create_object(std::string name, Transform* parent, bool activ
   t->live_ = true;
   o->components_.push_back(std::move(t));
   objects_.push_back(std::move(owned));
+  GameObject::note_lookup_change();
   if (parent) {
     o->transform_->parent_ = parent;
     parent->children_.push_back(o->transform_);
@@ -128,6 +129,7 @@ void World::destroy(Object* target, bool is_component, float delay) {
   if (!is_component) {
     auto* o = static_cast<GameObject*>(target);
     if (delay <= 0.0f) o->destroy_pending_ = true;
+    GameObject::note_lookup_change();
   }
   doomed_.push_back(
       {Handle<Object>(target), is_component, detail::clock().time + std::max(0.0f, delay)});
@@ -154,6 +156,7 @@ void World::release_component(Component& c) {
 void World::destroy_tree(GameObject& object) {
   std::vector<GameObject*> doomed;
   for_subtree(object, [&](GameObject& o) { doomed.push_back(&o); });
+  GameObject::note_lookup_change();
   for (GameObject* o : doomed) {
     o->destroy_pending_ = true;
     for (size_t i = o->components_.size(); i-- > 1;) release_component(*o->components_[i]);
@@ -181,6 +184,7 @@ void World::destroy_now(GameObject* object) {
     if (auto owned = objects_.take(o)) graveyard.push_back(std::move(owned));
   for (auto& o : graveyard) o->transform_->children_.clear();
   graveyard.clear();
+  GameObject::note_lookup_change();
   structure_changed_ = true;
 }
 
@@ -254,6 +258,7 @@ GameObject* World::clone(const GameObject& original, Transform* parent, const Ve
   if (rotation) root->transform_->set_rotation(*rotation);
   for (auto& [src, dst] : pairs)
     find_component_type(std::type_index(typeid(*src)))->clone(*src, *dst, remap);
+  GameObject::note_lookup_change();  // the copies' tags and the root's activity were set in place
   if (original.active_) {
     root->active_ = true;
     refresh_activity(*root);

@@ -9,19 +9,28 @@ enum class CapsuleDirection { x_axis = 0, y_axis = 1, z_axis = 2 };
 // A cylinder with half-ball ends along one of the object's axes.
 class CapsuleCollider final : public Collider {
  public:
-  float radius = 0.5f;  // m, before scale (by the larger of the two other axes)
-  float height = 2.0f;  // m, end to end with the caps, before scale along the axis
-  CapsuleDirection direction = CapsuleDirection::y_axis;
+  // m, before scale (by the larger of the two other axes).
+  float radius() const { return radius_; }
+  void set_radius(float radius) { edit(radius_, radius); }
+  // m, end to end with the caps, before scale along the axis.
+  float height() const { return height_; }
+  void set_height(float height) { edit(height_, height); }
+  CapsuleDirection direction() const { return direction_; }
+  void set_direction(CapsuleDirection direction) { edit(direction_, direction); }
 
   template <class F>
   void fields(F& f) {
     collider_fields(f);
-    f("radius", radius);
-    f("height", height);
-    f("direction", direction);
+    f("radius", radius_);
+    f("height", height_);
+    f("direction", direction_);
   }
 
  private:
+  float radius_ = 0.5f;
+  float height_ = 2.0f;
+  CapsuleDirection direction_ = CapsuleDirection::y_axis;
+
   void describe(physics_detail::ShapeDesc& desc, Vec3 scale) const override;
   bool describes_as(const physics_detail::ShapeDesc& built, Vec3 scale) const override;
 };

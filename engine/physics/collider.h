@@ -4,9 +4,12 @@
 // static scenery (it may still be moved by code: it is then put where its
 // transform says at the next physics step).
 //
-// Its fields may be written at any time: the world compares them with what it
-// built and rebuilds at the next step. Enabling and disabling work at run time;
-// a collider that is disabled or destroyed ends its contacts with exit events.
+// Its settings may be changed at any time: the world rebuilds what they change at
+// the next step. They change only through their setters, which count every
+// change, so the step can pass over standing scenery without reading each
+// collider while no setter has been called. Enabling and disabling work at run
+// time; a collider that is disabled or destroyed ends its contacts with exit events.
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/component.h"
@@ -25,25 +28,47 @@ class Collider : public Component {
   ~Collider() override;
 
   // A trigger volume reports what enters, stays and leaves, and pushes nothing.
-  bool is_trigger = false;
-  Vec3 center{0.0f};        // m, offset of the shape in the object's frame (scaled with it)
-  float friction = 0.6f;    // Coulomb coefficient; a contact uses the mean of its two sides
-  float bounciness = 0.0f;  // restitution 0 … 1; a contact uses the mean of its two sides
+  bool is_trigger() const { return is_trigger_; }
+  void set_is_trigger(bool trigger) { edit(is_trigger_, trigger); }
+  // m, offset of the shape in the object's frame (scaled with it).
+  Vec3 center() const { return center_; }
+  void set_center(Vec3 center) { edit(center_, center); }
+  // Coulomb coefficient; a contact uses the mean of its two sides.
+  float friction() const { return friction_; }
+  void set_friction(float friction) { edit(friction_, friction); }
+  // Restitution 0 … 1; a contact uses the mean of its two sides.
+  float bounciness() const { return bounciness_; }
+  void set_bounciness(float bounciness) { edit(bounciness_, bounciness); }
 
   // The body this collider moves with as of the last physics step, null when static.
   Rigidbody* attached_rigidbody() const;
+
+  // Changes made through the setters of every collider so far.
+  static uint64_t edit_count() { return edits_; }
 
  protected:
   Collider();
   template <class F>
   void collider_fields(F& f) {
-    f("is_trigger", is_trigger);
-    f("center", center);
-    f("friction", friction);
-    f("bounciness", bounciness);
+    f("is_trigger", is_trigger_);
+    f("center", center_);
+    f("friction", friction_);
+    f("bounciness", bounciness_);
+  }
+  // Every setter of a collider's settings writes through here.
+  template <class T>
+  void edit(T& field, const T& value) {
+    field = value;
+    ++edits_;
   }
   void on_enable() override;
   void on_disable() override;
+
+  bool is_trigger_ = false;
+  Vec3 center_{0.0f};
+  float friction_ = 0.6f;
+  float bounciness_ = 0.0f;
+  static inline uint64_t edits_ = 0;  // see edit_count
 
  private:
   friend class PhysicsWorld;

@@ -56,45 +56,45 @@ bool Collider::describes_as(const ShapeDesc& built, Vec3 scale) const {
 // compares them as ShapeDesc does; the other fields of `built` hold their defaults.
 void BoxCollider::describe(ShapeDesc& desc, Vec3 scale) const {
   desc.kind = ShapeKind::box;
-  desc.half_extents = 0.5f * glm::abs(size) * scale;
+  desc.half_extents = 0.5f * glm::abs(size_) * scale;
 }
 bool BoxCollider::describes_as(const ShapeDesc& built, Vec3 scale) const {
-  return built.kind == ShapeKind::box && built.half_extents == 0.5f * glm::abs(size) * scale;
+  return built.kind == ShapeKind::box && built.half_extents == 0.5f * glm::abs(size_) * scale;
 }
 
 void SphereCollider::describe(ShapeDesc& desc, Vec3 scale) const {
   desc.kind = ShapeKind::sphere;
-  desc.radius = std::fabs(radius) * max3(scale);
+  desc.radius = std::fabs(radius_) * max3(scale);
 }
 bool SphereCollider::describes_as(const ShapeDesc& built, Vec3 scale) const {
-  return built.kind == ShapeKind::sphere && built.radius == std::fabs(radius) * max3(scale);
+  return built.kind == ShapeKind::sphere && built.radius == std::fabs(radius_) * max3(scale);
 }
 
 void CapsuleCollider::describe(ShapeDesc& desc, Vec3 scale) const {
-  const int axis = std::clamp(int(direction), 0, 2);
+  const int axis = std::clamp(int(direction_), 0, 2);
   desc.kind = ShapeKind::capsule;
   desc.axis = axis;
   const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
-  desc.radius = std::fabs(radius) * across;
-  desc.height = std::fabs(height) * scale[axis];
+  desc.radius = std::fabs(radius_) * across;
+  desc.height = std::fabs(height_) * scale[axis];
 }
 bool CapsuleCollider::describes_as(const ShapeDesc& built, Vec3 scale) const {
-  const int axis = std::clamp(int(direction), 0, 2);
+  const int axis = std::clamp(int(direction_), 0, 2);
   const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
   return built.kind == ShapeKind::capsule && built.axis == axis &&
-         built.radius == std::fabs(radius) * across &&
-         built.height == std::fabs(height) * scale[axis];
+         built.radius == std::fabs(radius_) * across &&
+         built.height == std::fabs(height_) * scale[axis];
 }
 
 void MeshCollider::describe(ShapeDesc& desc, Vec3 scale) const {
-  desc.kind = convex ? ShapeKind::convex_mesh : ShapeKind::triangle_mesh;
+  desc.kind = convex_ ? ShapeKind::convex_mesh : ShapeKind::triangle_mesh;
   desc.scale = scale;
   desc.vertices = &vertices_;
   desc.triangles = &triangles_;
   desc.mesh_version = version_;
 }
 bool MeshCollider::describes_as(const ShapeDesc& built, Vec3 scale) const {
-  return built.kind == (convex ? ShapeKind::convex_mesh : ShapeKind::triangle_mesh) &&
+  return built.kind == (convex_ ? ShapeKind::convex_mesh : ShapeKind::triangle_mesh) &&
          built.scale == scale && built.vertices == &vertices_ && built.triangles == &triangles_ &&
          built.mesh_version == version_;
 }
@@ -103,6 +103,7 @@ void MeshCollider::set_mesh(std::vector<Vec3> vertices, std::vector<uint32_t> tr
   vertices_ = std::move(vertices);
   triangles_ = std::move(triangles);
   ++version_;
+  ++edits_;
 }
 
 void WheelCollider::describe(ShapeDesc& desc, Vec3) const {
@@ -123,7 +124,7 @@ void PhysicsWorld::build_shape(Collider& c, const ShapeDesc& desc) {
   auto fail = [&](const std::string& why) {
     log::error("Collider on '" + c.game_object().path() + "': " + why);
   };
-  const bool on_body = s.body && !c.is_trigger;
+  const bool on_body = s.body && !c.is_trigger();
 
   switch (desc.kind) {
     case ShapeKind::none: return;

@@ -130,7 +130,7 @@ void PhysicsWorld::collect_contacts() {
     const Impl::RawContact& first = m.raw[i];
     size_t end = i;
     Impl::Event e;
-    e.pair = {first.a_id, first.b_id, first.a, first.b, first.a->is_trigger || first.b->is_trigger};
+    e.pair = {first.a_id, first.b_id, first.a, first.b, first.a->is_trigger() || first.b->is_trigger()};
     e.first_point = uint32_t(m.points.size());
     for (; end < m.raw.size() && m.raw[end].a_id == first.a_id && m.raw[end].b_id == first.b_id;
          ++end) {

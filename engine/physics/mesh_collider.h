@@ -13,7 +13,8 @@ namespace engine {
 
 class MeshCollider final : public Collider {
  public:
-  bool convex = false;
+  bool convex() const { return convex_; }
+  void set_convex(bool convex) { edit(convex_, convex); }
 
   const std::vector<Vec3>& vertices() const { return vertices_; }        // m
   const std::vector<uint32_t>& triangles() const { return triangles_; }  // 3 indices each
@@ -23,7 +24,7 @@ class MeshCollider final : public Collider {
   template <class F>
   void fields(F& f) {
     collider_fields(f);
-    f("convex", convex);
+    f("convex", convex_);
     f("vertices", vertices_);
     f("triangles", triangles_);
   }
@@ -32,6 +33,7 @@ class MeshCollider final : public Collider {
   void describe(physics_detail::ShapeDesc& desc, Vec3 scale) const override;
   bool describes_as(const physics_detail::ShapeDesc& built, Vec3 scale) const override;
 
+  bool convex_ = false;
   std::vector<Vec3> vertices_;
   std::vector<uint32_t> triangles_;
   uint64_t version_ = 0;

@@ -23,9 +23,9 @@ bool combine_materials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, 
   Collider* a = resolve_collider(w0->getCollisionObject(), index0);
   Collider* b = resolve_collider(w1->getCollisionObject(), index1);
   if (a && b) {
-    cp.m_combinedFriction = 0.5f * (std::max(0.0f, a->friction) + std::max(0.0f, b->friction));
+    cp.m_combinedFriction = 0.5f * (std::max(0.0f, a->friction()) + std::max(0.0f, b->friction()));
     cp.m_combinedRestitution =
-        0.5f * (std::clamp(a->bounciness, 0.0f, 1.0f) + std::clamp(b->bounciness, 0.0f, 1.0f));
+        0.5f * (std::clamp(a->bounciness(), 0.0f, 1.0f) + std::clamp(b->bounciness(), 0.0f, 1.0f));
   }
   return true;
 }
@@ -211,6 +211,7 @@ void PhysicsWorld::add_collider(Collider& c) {
   if (s.id == 0) s.id = impl_->next_id++;
   s.registered = true;
   s.resolved = false;
+  impl_->collider_epoch++;
   s.wheel = PhysicsAccess::is_wheel(c);
   if (s.wheel)
     wheels_.insert(static_cast<WheelCollider*>(&c), s.id);
@@ -226,6 +227,7 @@ void PhysicsWorld::remove_collider(Collider& c) {
   detach(c);
   s.registered = false;
   s.resolved = false;
+  impl_->collider_epoch++;
   if (PhysicsAccess::is_wheel(c)) {
     auto* w = static_cast<WheelCollider*>(&c);
     w->grounded_ = false;
@@ -443,7 +445,9 @@ void PhysicsWorld::scene_loaded() {
     ColliderState& s = collider_state(*c);
     if (s.object) impl_->bullet->world.removeCollisionObject(s.object.get());
     s.object.reset();
+    s.root = nullptr;  // not standing in the new world until it is put there again
   }
+  impl_->collider_epoch++;
   impl_->pairs.clear();
   impl_->bullet = new_bullet_world();
   for (Rigidbody* rb : bodies_) body_state(*rb).compound_dirty = true;

@@ -111,6 +111,8 @@ class PhysicsWorld final : public System {
   void sync_body_pose(Rigidbody& body, ParentRotation& parent);
   void teleport(Rigidbody& body, const physics_detail::Pose& pose, bool stop_kinematic_motion);
   void sync_collider(Collider& collider);
+  bool scenery_settled() const;
+  void sync_and_settle_colliders();
   bool scenery_unchanged(const Collider& collider,
                          const physics_detail::ColliderState& state) const;
   void attach(Collider& collider, Rigidbody* body);

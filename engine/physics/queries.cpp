@@ -19,7 +19,7 @@ struct Filter {
 
   bool accepts(const Collider* c) const {
     if (!c) return false;
-    if (c->is_trigger && !triggers) return false;
+    if (c->is_trigger() && !triggers) return false;
     const int layer = c->game_object().layer();
     return layer < 0 || layer > 31 || ((layers >> layer) & 1u) != 0;
   }

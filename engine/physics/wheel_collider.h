@@ -81,7 +81,7 @@ class WheelCollider final : public Collider {
 
   template <class F>
   void fields(F& f) {
-    f("center", center);
+    f("center", center_);
     f("radius", radius);
     f("mass", mass);
     f("suspension_distance", suspension_distance);

@@ -213,7 +213,7 @@ bool WheelCollider::get_ground_hit(WheelHit& hit) const {
 void WheelCollider::get_world_pose(Vec3& position, Quat& rotation) const {
   const Transform& t = transform();
   const Vec3 up = t.up();
-  position = t.transform_point(center) - up * travel_;
+  position = t.transform_point(center_) - up * travel_;
   rotation = t.rotation() * angle_axis(steer_angle, Vec3{0.0f, 1.0f, 0.0f}) *
              angle_axis(spin_angle_, Vec3{1.0f, 0.0f, 0.0f});
 }

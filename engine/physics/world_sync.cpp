@@ -26,7 +26,7 @@ constexpr float kDefaultInertiaRadius = 0.5f;
 // them: it stays exactly the same while nothing between them moves, however
 // the body moves in the world.
 Pose pose_in_body(const Collider& c, const Transform& body) {
-  Vec3 p = c.center;
+  Vec3 p = c.center();
   Quat q = kIdentity;
   const Transform* t = &c.transform();
   for (; t && t != &body; t = t->parent()) {
@@ -70,11 +70,11 @@ bool still_unmoved(const ColliderState& s, uint64_t body_epoch) {
 
 // The collider's friction and bounciness on its own Bullet object, written only when they change.
 void apply_material(ColliderState& s, const Collider& c) {
-  if (c.friction == s.friction_set && c.bounciness == s.bounciness_set) return;
-  s.object->setFriction(c.friction);
-  s.object->setRestitution(c.bounciness);
-  s.friction_set = c.friction;
-  s.bounciness_set = c.bounciness;
+  if (c.friction() == s.friction_set && c.bounciness() == s.bounciness_set) return;
+  s.object->setFriction(c.friction());
+  s.object->setRestitution(c.bounciness());
+  s.friction_set = c.friction();
+  s.bounciness_set = c.bounciness();
 }
 
 // A body with no shape (the rider's limbs while their colliders are off) can touch nothing:
@@ -146,13 +146,13 @@ void PhysicsWorld::detach(Collider& c) {
 void PhysicsWorld::attach(Collider& c, Rigidbody* rb) {
   ColliderState& s = collider_state(c);
   s.body = rb;
-  s.attached_as_trigger = c.is_trigger;
+  s.attached_as_trigger = c.is_trigger();
   if (!rb) return;  // scenery: its own object is made once it has a shape
   BodyState& b = body_state(*rb);
   if (PhysicsAccess::is_wheel(c)) {
     insert_by_id(b.wheels, static_cast<WheelCollider*>(&c));
     b.mass_dirty = true;  // the rebuild keeps a body on wheels awake
-  } else if (c.is_trigger) {
+  } else if (c.is_trigger()) {
     insert_by_id(b.triggers, &c);
   } else {
     insert_by_id(b.solids, &c);
@@ -168,7 +168,7 @@ void PhysicsWorld::make_own_object(Collider& c) {
   obj->setUserIndex(kColliderObject);
   obj->setUserPointer(&c);
   int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
-  if (c.is_trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  if (c.is_trigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   int group = kStaticGroup, mask = kAllGroups ^ kStaticGroup;
   if (s.body) {
     // A trigger riding on a body: moved every step, always awake.
@@ -183,11 +183,11 @@ void PhysicsWorld::make_own_object(Collider& c) {
     obj->forceActivationState(ISLAND_SLEEPING);
   }
   obj->setCollisionFlags(flags);
-  obj->setFriction(c.friction);
-  obj->setRestitution(c.bounciness);
-  s.friction_set = c.friction;
-  s.bounciness_set = c.bounciness;
-  s.world = Pose{c.transform().transform_point(c.center), c.transform().rotation()};
+  obj->setFriction(c.friction());
+  obj->setRestitution(c.bounciness());
+  s.friction_set = c.friction();
+  s.bounciness_set = c.bounciness();
+  s.world = Pose{c.transform().transform_point(c.center()), c.transform().rotation()};
   obj->setWorldTransform(to_bt(s.world));
   obj->setInterpolationWorldTransform(obj->getWorldTransform());
   impl_->bullet->world.addCollisionObject(obj.get(), group, mask);
@@ -209,8 +209,8 @@ struct PhysicsWorld::ParentRotation {
 // ColliderState::root), with its public fields as they were then: the sync has nothing to do.
 inline bool PhysicsWorld::scenery_unchanged(const Collider& c, const ColliderState& s) const {
   if (!s.resolved || !still_unmoved(s, impl_->body_epoch)) return false;
-  if (c.is_trigger != s.attached_as_trigger || !(c.center == s.posed_center)) return false;
-  if (c.friction != s.friction_set || c.bounciness != s.bounciness_set) return false;
+  if (c.is_trigger() != s.attached_as_trigger || !(c.center() == s.posed_center)) return false;
+  if (c.friction() != s.friction_set || c.bounciness() != s.bounciness_set) return false;
   return PhysicsAccess::describes_as(c, s.built, s.scale);
 }
 
@@ -225,10 +225,18 @@ void PhysicsWorld::sync(bool for_query) {
   ParentRotation parent;
   for (Rigidbody* rb : bodies_)
     if (!unseen(*rb)) sync_body_pose(*rb, parent);
-  // Most of a course is scenery that stands as it was: the test is made here, not in a call
-  // per collider.
-  for (Collider* c : colliders_)
-    if (!scenery_unchanged(*c, collider_state(*c))) sync_collider(*c);
+  // Most of a course is scenery that stands as it was: while it is known to, only the other
+  // colliders are visited; otherwise the test is made here, not in a call per collider.
+  if (scenery_settled()) {
+    for (Collider* c : impl_->settled.unsettled) {
+      if (!scenery_unchanged(*c, collider_state(*c)))
+        sync_collider(*c);
+      else
+        impl_->settled.valid = false;  // it stands now: the next sync settles it too
+    }
+  } else {
+    sync_and_settle_colliders();
+  }
   for (WheelCollider* w : wheels_)
     if (!scenery_unchanged(*w, collider_state(*w))) sync_collider(*w);
   if (for_query) {
@@ -241,6 +249,43 @@ void PhysicsWorld::sync(bool for_query) {
   // Most syncs rebuild nothing: the test is made here, not in a call per body.
   for (Rigidbody* rb : bodies_)
     if (body_state(*rb).needs_rebuild()) rebuild_body_shape(*rb);
+}
+
+bool PhysicsWorld::scenery_settled() const {
+  const Impl::Settled& st = impl_->settled;
+  if (!st.valid || st.edits != Collider::edit_count() ||
+      st.hierarchy_epoch != Transform::hierarchy_epoch() || st.body_epoch != impl_->body_epoch ||
+      st.collider_epoch != impl_->collider_epoch)
+    return false;
+  // With the hierarchy epoch standing, every top is still the top of the scenery below it.
+  for (const auto& [top, changes] : st.tops)
+    if (top->subtree_change_count() != changes) return false;
+  return true;
+}
+
+void PhysicsWorld::sync_and_settle_colliders() {
+  Impl::Settled& st = impl_->settled;
+  st.tops.clear();
+  st.unsettled.clear();
+  for (Collider* c : colliders_) {
+    const ColliderState& s = collider_state(*c);
+    bool standing = scenery_unchanged(*c, s);
+    if (!standing) {
+      sync_collider(*c);
+      standing = scenery_unchanged(*c, s);  // put in place now, it may stand from here on
+    }
+    if (!standing) {
+      st.unsettled.push_back(c);
+    } else if (st.tops.empty() || st.tops.back().first != s.root) {
+      // Scenery comes in runs under one top; a top listed twice is only checked twice.
+      st.tops.emplace_back(s.root, s.root_changes);
+    }
+  }
+  st.valid = true;
+  st.edits = Collider::edit_count();
+  st.hierarchy_epoch = Transform::hierarchy_epoch();
+  st.body_epoch = impl_->body_epoch;
+  st.collider_epoch = impl_->collider_epoch;
 }
 
 void PhysicsWorld::sync_body_mode(Rigidbody& rb) {
@@ -332,9 +377,9 @@ void PhysicsWorld::sync_collider(Collider& c) {
   const uint64_t stamp = chain.changes;
   const bool unmoved = s.resolved && sig == s.chain_signature && stamp == s.pose_stamp;
   if (!s.resolved || sig != s.chain_signature ||
-      (!wheel && c.is_trigger != s.attached_as_trigger)) {
+      (!wheel && c.is_trigger() != s.attached_as_trigger)) {
     Rigidbody* rb = find_body(c);
-    if (!s.resolved || rb != s.body || (!wheel && c.is_trigger != s.attached_as_trigger)) {
+    if (!s.resolved || rb != s.body || (!wheel && c.is_trigger() != s.attached_as_trigger)) {
       detach(c);
       attach(c, rb);
     }
@@ -375,14 +420,14 @@ void PhysicsWorld::sync_collider(Collider& c) {
     s.root = nullptr;
     return;
   }
-  if (unmoved && c.center == s.posed_center) {
+  if (unmoved && c.center() == s.posed_center) {
     if (!s.body) note_unmoved(s, *chain.root, impl_->body_epoch);
     apply_material(s, c);
     return;
   }
   s.pose_stamp = stamp;
-  s.posed_center = c.center;
-  const Pose world{transform.transform_point(c.center), transform.rotation()};
+  s.posed_center = c.center();
+  const Pose world{transform.transform_point(c.center()), transform.rotation()};
   if (!(world == s.world)) {
     wake_touching(c);
     s.world = world;

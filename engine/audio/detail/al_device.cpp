@@ -244,8 +244,10 @@ void AlDevice::release_source(unsigned source) {
 }
 
 void AlDevice::set_listener_gain(float gain) {
+  if (gain == gain_sent_) return;
   make_current();
   alListenerf(AL_GAIN, gain);
+  gain_sent_ = gain;
 }
 
 float AlDevice::listener_gain() {

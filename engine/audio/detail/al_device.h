@@ -67,6 +67,8 @@ class AlDevice {
   std::vector<unsigned> all_sources_;
   size_t in_use_ = 0;
   bool pool_exhausted_reported_ = false;
+  // The listener gain last set, sent again only when it changes (it is set every frame).
+  float gain_sent_ = -1.0f;
 };
 
 // Called by a clip's destructor: every open device drops its buffer.

@@ -251,6 +251,19 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<Bullet> bullet;
   uint64_t next_id = 1;
   uint64_t body_epoch = 1;  // moves on whenever a body joins or leaves
+  uint64_t collider_epoch = 1;  // moves on whenever a collider joins or leaves
+
+  // The colliders as the last full pass of the sync left them: the scenery it found standing
+  // (see ColliderState::root) is known by the tops of its hierarchies, with their subtree
+  // counts, and every other collider is listed in `unsettled`, in the colliders' order. While no
+  // collider setter has been called, no collider, body or parent has changed and no top has
+  // moved, all that scenery still stands and the sync visits only `unsettled`.
+  struct Settled {
+    bool valid = false;
+    uint64_t edits = 0, hierarchy_epoch = 0, body_epoch = 0, collider_epoch = 0;
+    std::vector<std::pair<const Transform*, uint64_t>> tops;
+    std::vector<Collider*> unsettled;
+  } settled;
   bool unloading = false;   // between scene_unloading and scene_loaded: no callbacks
 
   // Contacts found in a step, one entry per touching point.

@@ -154,6 +154,36 @@ TEST_F(Lifecycle, FindSeesOnlyActiveObjects) {
   EXPECT_EQ(a->transform().find("timer_text"), &child->transform());
 }
 
+// A lookup by tag asked again and again (the chase camera asks for its bike every frame) sees
+// every change that could alter its answer.
+TEST_F(Lifecycle, FindByTagSeesEveryChangeBetweenTwoLookups) {
+  GameObject* first = GameObject::create("first");
+  GameObject* second = GameObject::create("second");
+  second->set_tag("Player");
+  GameObject* holder = GameObject::create("holder");
+  EXPECT_EQ(GameObject::find_with_tag("Player"), second);
+  EXPECT_EQ(GameObject::find_with_tag("Player"), second) << "asked again";
+  EXPECT_EQ(GameObject::find_with_tag("MainCamera"), nullptr) << "another tag";
+  first->set_tag("Player");
+  EXPECT_EQ(GameObject::find_with_tag("Player"), first) << "an earlier object tagged";
+  holder->set_active(false);
+  EXPECT_EQ(GameObject::find_with_tag("Player"), first) << "another object switched off";
+  first->transform().set_parent(&holder->transform());
+  EXPECT_EQ(GameObject::find_with_tag("Player"), second) << "moved under an inactive parent";
+  second->set_active(false);
+  EXPECT_EQ(GameObject::find_with_tag("Player"), nullptr) << "switched off";
+  GameObject* copy = instantiate(*second);
+  EXPECT_EQ(GameObject::find_with_tag("Player"), nullptr) << "an inactive copy";
+  copy->set_active(true);
+  EXPECT_EQ(GameObject::find_with_tag("Player"), copy) << "the copy switched on";
+  destroy(copy);
+  EXPECT_EQ(GameObject::find_with_tag("Player"), nullptr) << "going at the end of the frame";
+  step(1);
+  GameObject* late = GameObject::create("late");
+  late->set_tag("Player");
+  EXPECT_EQ(GameObject::find_with_tag("Player"), late) << "made and tagged after";
+}
+
 TEST_F(Lifecycle, DestroyingAParentTakesItsChildren) {
   GameObject* parent = GameObject::create("p");
   GameObject* child = GameObject::create("c");

@@ -21,13 +21,13 @@ TEST_F(ColliderTest, ShapesRestWhereTheirSurfacesAre) {
 
   engine::GameObject* ball = object("Ball", {-3.0f, 2.0f, 0.0f});
   ball->add_component<engine::Rigidbody>();
-  ball->add_component<engine::SphereCollider>()->radius = 0.25f;
+  ball->add_component<engine::SphereCollider>()->set_radius(0.25f);
 
   // A unit cube as a convex mesh.
   engine::GameObject* cube = object("Cube", {0.0f, 2.0f, 0.0f});
   cube->add_component<engine::Rigidbody>();
   auto* hull = cube->add_component<engine::MeshCollider>();
-  hull->convex = true;
+  hull->set_convex(true);
   std::vector<Vec3> corners;
   for (int i = 0; i < 8; ++i)
     corners.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
@@ -37,9 +37,9 @@ TEST_F(ColliderTest, ShapesRestWhereTheirSurfacesAre) {
   engine::GameObject* pill = object("Pill", {3.0f, 2.0f, 0.0f});
   pill->add_component<engine::Rigidbody>();
   auto* capsule = pill->add_component<engine::CapsuleCollider>();
-  capsule->direction = engine::CapsuleDirection::z_axis;
-  capsule->radius = 0.2f;
-  capsule->height = 1.0f;
+  capsule->set_direction(engine::CapsuleDirection::z_axis);
+  capsule->set_radius(0.2f);
+  capsule->set_height(1.0f);
 
   seconds(3.0f);
   EXPECT_NEAR(ball->transform().position().y, 0.25f, 0.01f);

@@ -19,7 +19,7 @@ TEST_F(ContactTest, CollisionEnterReachesBothObjectsWithContactPoints) {
   auto* body = crate->add_component<engine::Rigidbody>();
   auto* crate_log = crate->add_component<ContactLog>();
   engine::GameObject* top = object("Top", {0.0f, 1.0f, 0.0f}, crate);
-  top->add_component<engine::SphereCollider>()->radius = 0.3f;
+  top->add_component<engine::SphereCollider>()->set_radius(0.3f);
   auto* top_log = top->add_component<ContactLog>();
   engine::GameObject* shape = object("Shape", {0.0f, 0.0f, 0.0f}, crate);
   shape->add_component<engine::BoxCollider>();
@@ -66,15 +66,15 @@ TEST_F(ContactTest, CollisionEnterReachesBothObjectsWithContactPoints) {
 TEST_F(ContactTest, TriggerEnterAndExitOncePerPassAndStayOncePerStep) {
   engine::GameObject* zone = object("Zone", {0.0f, 0.0f, 0.0f});
   auto* box = zone->add_component<engine::BoxCollider>();
-  box->is_trigger = true;
-  box->size = Vec3{2.0f};
+  box->set_is_trigger(true);
+  box->set_size(Vec3{2.0f});
   auto* zone_log = zone->add_component<ContactLog>();
 
   engine::GameObject* ball = object("Ball", {-5.0f, 0.0f, 0.0f});
   auto* body = ball->add_component<engine::Rigidbody>();
   body->set_is_kinematic(true);
   auto* sphere = ball->add_component<engine::SphereCollider>();
-  sphere->radius = 0.25f;
+  sphere->set_radius(0.25f);
   auto* ball_log = ball->add_component<ContactLog>();
 
   auto travel = [&](float from, float to) {

@@ -25,7 +25,7 @@ class JointTest : public PhysicsTest {
     engine::GameObject* o = object(name, at);
     auto* body = o->add_component<engine::Rigidbody>();
     body->set_mass(2.0f);
-    o->add_component<engine::BoxCollider>()->size = {0.2f, 1.0f, 0.2f};
+    o->add_component<engine::BoxCollider>()->set_size({0.2f, 1.0f, 0.2f});
     return body;
   }
   // How far apart the two ends that should meet are.

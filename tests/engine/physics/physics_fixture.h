@@ -96,7 +96,7 @@ class PhysicsTest : public testing_support::RuntimeTest {
   // A static box whose top face lies at y = top.
   engine::GameObject* ground(float top = 0.0f, engine::Vec3 size = {200.0f, 1.0f, 200.0f}) {
     engine::GameObject* g = object("Ground", {0.0f, top - 0.5f * size.y, 0.0f});
-    g->add_component<engine::BoxCollider>()->size = size;
+    g->add_component<engine::BoxCollider>()->set_size(size);
     return g;
   }
 };

@@ -1,3 +1,5 @@
+#include "engine/core/scene_manager.h"
+#include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/sphere_collider.h"
@@ -19,13 +21,13 @@ class QueryTest : public PhysicsTest {
     engine::GameObject* zone = object("Zone", {0.0f, 0.0f, 2.0f});
     zone->set_tag("Zone");
     auto* trigger = zone->add_component<engine::BoxCollider>();
-    trigger->is_trigger = true;
-    trigger->size = {4.0f, 4.0f, 1.0f};
+    trigger->set_is_trigger(true);
+    trigger->set_size({4.0f, 4.0f, 1.0f});
     cart = object("Cart", {0.0f, 0.0f, 5.0f});
     cart->add_component<engine::Rigidbody>()->set_is_kinematic(true);
     wall = object("Wall", {0.0f, 0.0f, 0.0f}, cart);
     wall->set_tag("Obstacle");
-    wall->add_component<engine::BoxCollider>()->size = {4.0f, 4.0f, 1.0f};
+    wall->add_component<engine::BoxCollider>()->set_size({4.0f, 4.0f, 1.0f});
     engine::GameObject* post = object("Post", {0.0f, 0.0f, 8.0f});
     post->set_layer(3);
     post->add_component<engine::SphereCollider>();
@@ -139,9 +141,9 @@ TEST_F(PhysicsTest, SceneryFollowsItsTransformAndItsParents) {
   holder->transform().set_local_scale({1.0f, 1.0f, 3.0f});
   EXPECT_NEAR(hit_z(), 2.0f + 24.0f - 1.5f, 1e-3f) << "scaled with its parent";
   auto* box = post->get_component<engine::BoxCollider>();
-  box->center = {0.0f, 0.0f, -1.0f};
+  box->set_center({0.0f, 0.0f, -1.0f});
   EXPECT_NEAR(hit_z(), 2.0f + 24.0f - 3.0f - 1.5f, 1e-3f) << "its centre moved";
-  box->size = {1.0f, 1.0f, 3.0f};
+  box->set_size({1.0f, 1.0f, 3.0f});
   EXPECT_NEAR(hit_z(), 2.0f + 24.0f - 3.0f - 4.5f, 1e-3f) << "it grew";
 
   engine::GameObject* other = object("Other", {0.0f, 0.0f, -4.0f});
@@ -157,6 +159,63 @@ TEST_F(PhysicsTest, SceneryFollowsItsTransformAndItsParents) {
   EXPECT_EQ(hit.rigidbody.get(), body) << "a body joined above it";
   other->transform().set_position({0.0f, 0.0f, -2.0f});
   EXPECT_NEAR(hit_z(), 3.5f, 1e-3f) << "moved with that body";
+}
+
+// Once every piece of scenery has been found standing, the world passes over it: a change to any
+// one piece, or to what stands above it, is still found at the next look, and the other pieces
+// stay where they are.
+TEST_F(PhysicsTest, StandingSceneryIsFoundAgainAfterAnyChangeToOnePiece) {
+  engine::GameObject* left = object("Left", {-3.0f, 0.0f, 0.0f});
+  engine::GameObject* right = object("Right", {3.0f, 0.0f, 0.0f});
+  auto* left_wall = object("Wall", {0.0f, 0.0f, 5.0f}, left)->add_component<engine::BoxCollider>();
+  object("Wall", {0.0f, 0.0f, 5.0f}, right)->add_component<engine::BoxCollider>();
+  // Where a ray along z at x hits, ignoring triggers; -1 for no hit.
+  auto hit_z = [&](float x) {
+    engine::RaycastHit hit;
+    if (!engine::Physics::raycast(Vec3{x, 0.0f, -10.0f}, {0.0f, 0.0f, 1.0f}, hit, 100.0f,
+                                  engine::kAllLayers, engine::QueryTriggers::ignore))
+      return -1.0f;
+    return hit.point.z;
+  };
+  steps(2);
+  ASSERT_NEAR(hit_z(-3.0f), 4.5f, 1e-3f);
+  ASSERT_NEAR(hit_z(3.0f), 4.5f, 1e-3f);
+
+  right->transform().set_position({3.0f, 0.0f, 2.0f});
+  steps(1);
+  EXPECT_NEAR(hit_z(3.0f), 6.5f, 1e-3f) << "one top moved";
+  EXPECT_NEAR(hit_z(-3.0f), 4.5f, 1e-3f) << "the other stands";
+  steps(1);
+  left_wall->set_size({1.0f, 1.0f, 3.0f});
+  EXPECT_NEAR(hit_z(-3.0f), 3.5f, 1e-3f) << "it grew";
+  left_wall->set_size({1.0f, 1.0f, 1.0f});
+  steps(1);
+  left_wall->set_enabled(false);
+  EXPECT_EQ(hit_z(-3.0f), -1.0f) << "switched off";
+  left_wall->set_enabled(true);
+  EXPECT_NEAR(hit_z(-3.0f), 4.5f, 1e-3f) << "switched on again";
+  steps(1);
+  object("Post", {0.0f, 0.0f, 1.0f}, left)->add_component<engine::BoxCollider>();
+  EXPECT_NEAR(hit_z(-3.0f), 0.5f, 1e-3f) << "a new piece under a standing top";
+  EXPECT_NEAR(hit_z(3.0f), 6.5f, 1e-3f);
+}
+
+// Scenery kept across a scene load stands in the new scene's world too, even when no body joins
+// or leaves with the load (so nothing else says the world has changed).
+TEST_F(PhysicsTest, SceneryKeptAcrossALoadStandsInTheNewWorld) {
+  testing_support::write_text(temp.file("bare.json"), R"({"objects": []})");
+  runtime->world().scenes_dir = temp.path().string();
+  engine::GameObject* wall = object("Wall", {0.0f, 0.0f, 5.0f});
+  wall->add_component<engine::BoxCollider>();
+  engine::dont_destroy_on_load(wall);
+  engine::RaycastHit hit;
+  steps(2);
+  ASSERT_TRUE(engine::Physics::raycast(Vec3{0.0f}, {0.0f, 0.0f, 1.0f}, hit, 20.0f));
+  engine::SceneManager::load_scene("bare");
+  steps(2);
+  ASSERT_EQ(engine::SceneManager::active_scene().name(), "bare");
+  ASSERT_TRUE(engine::Physics::raycast(Vec3{0.0f}, {0.0f, 0.0f, 1.0f}, hit, 20.0f));
+  EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
 }
 
 // A kinematic body with no collider (a rider's limb while riding) touches nothing and rests in

@@ -65,7 +65,7 @@ TEST_F(RigidbodyTest, FrozenRollStaysZeroUnderSidewaysTorqueWhileTheBodyYawsAndP
   body->set_mass(100.0f);
   body->set_use_gravity(false);
   body->set_constraints(RigidbodyConstraints::freeze_rotation_z);
-  bike->add_component<engine::BoxCollider>()->size = {0.5f, 1.0f, 2.0f};
+  bike->add_component<engine::BoxCollider>()->set_size({0.5f, 1.0f, 2.0f});
 
   for (int i = 0; i < 60; ++i) {
     const engine::Transform& t = bike->transform();
@@ -186,7 +186,7 @@ TEST_F(RigidbodyTest, FrozenPlatformHoldsUntilReleased) {
   body->set_mass(20.0f);
   body->set_use_gravity(false);
   body->set_constraints(RigidbodyConstraints::freeze_all);
-  platform->add_component<engine::BoxCollider>()->size = {4.0f, 0.2f, 4.0f};
+  platform->add_component<engine::BoxCollider>()->set_size({4.0f, 0.2f, 4.0f});
   engine::GameObject* crate = object("Crate", {0.0f, 5.0f, 0.0f});
   crate->add_component<engine::Rigidbody>()->set_mass(10.0f);
   crate->add_component<engine::BoxCollider>();

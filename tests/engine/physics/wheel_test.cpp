@@ -170,7 +170,7 @@ TEST_F(WheelTest, StandsStillOnATenDegreeSlopeWithBrakesOn) {
   const engine::Quat tilt = engine::euler(10.0f, 0.0f, 0.0f);
   engine::GameObject* slope = object("Slope", Vec3{0.0f});
   slope->transform().set_rotation(tilt);
-  slope->add_component<engine::BoxCollider>()->size = {20.0f, 1.0f, 80.0f};
+  slope->add_component<engine::BoxCollider>()->set_size({20.0f, 1.0f, 80.0f});
   load_bike();
   const Vec3 up = tilt * Vec3{0.0f, 1.0f, 0.0f};
   bike->transform().set_rotation(tilt);

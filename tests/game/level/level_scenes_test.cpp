@@ -30,7 +30,7 @@ struct Box {
 // enough for ground slabs, which lie flat.
 Box box_of(const engine::GameObject& o, const engine::BoxCollider& c) {
   const engine::Vec3 p = o.transform().position();
-  const engine::Vec3 s = o.transform().lossy_scale() * c.size * 0.5f;
+  const engine::Vec3 s = o.transform().lossy_scale() * c.size() * 0.5f;
   return {p - s, p + s};
 }
 

@@ -119,8 +119,8 @@ TEST_F(LevelTest, CheckpointsMoveTheirPointAndIgnoreOtherObjects) {
   // A gate that only moves the reposition point, on the bike's way.
   engine::GameObject* gate = engine::GameObject::create("RepositionGate");
   gate->transform().set_position({0.0f, 1.5f, 10.0f});
-  gate->add_component<engine::BoxCollider>()->size = {14.0f, 3.0f, 1.0f};
-  gate->get_component<engine::BoxCollider>()->is_trigger = true;
+  gate->add_component<engine::BoxCollider>()->set_size({14.0f, 3.0f, 1.0f});
+  gate->get_component<engine::BoxCollider>()->set_is_trigger(true);
   engine::GameObject* marker = engine::GameObject::create("RepositionMarker");
   auto* cp = gate->add_component<game::checkpoint>();
   cp->isReposition = true;

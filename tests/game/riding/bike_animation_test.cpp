@@ -39,7 +39,7 @@ class RiderTest : public RideTest {
     const engine::Transform& probe = *rider->eventPoint;
     box->transform().set_position(probe.position() + probe.forward() * (ahead + 0.25f) -
                                   engine::Vec3{0.0f, drop, 0.0f});
-    box->add_component<engine::BoxCollider>()->size = {2.0f, 0.3f, 0.5f};
+    box->add_component<engine::BoxCollider>()->set_size({2.0f, 0.3f, 0.5f});
     step();  // the physics sees it from the next step
     return box;
   }
@@ -105,7 +105,7 @@ TEST_F(RiderTest, FinishMarkersContainersAndTheBikeItselfNeverThrow) {
   }
   // A trigger volume (a checkpoint) is no obstacle.
   engine::GameObject* gate = obstacle(0.5f);
-  gate->get_component<engine::BoxCollider>()->is_trigger = true;
+  gate->get_component<engine::BoxCollider>()->set_is_trigger(true);
   step();
   EXPECT_FALSE(probe_at(120.0f));
   engine::destroy(gate);
@@ -114,7 +114,7 @@ TEST_F(RiderTest, FinishMarkersContainersAndTheBikeItselfNeverThrow) {
   part->transform().set_parent(&bike->transform(), false);
   part->transform().set_position(rider->eventPoint->position() +
                                  rider->eventPoint->forward() * 0.5f);
-  part->add_component<engine::BoxCollider>()->size = {0.3f, 0.3f, 0.3f};
+  part->add_component<engine::BoxCollider>()->set_size({0.3f, 0.3f, 0.3f});
   step();
   EXPECT_FALSE(probe_at(120.0f));
   EXPECT_FALSE(bike->crash);
@@ -144,7 +144,7 @@ TEST_F(RiderTest, ThrownRiderIsBackOnTheUprightBikeAfterTheRestTime) {
   // A deck overhead is not the ground it is stood up on.
   engine::GameObject* deck = engine::GameObject::create("Deck");
   deck->transform().set_position(bike->transform().position() + engine::Vec3{0.0f, 1.6f, 0.0f});
-  deck->add_component<engine::BoxCollider>()->size = {20.0f, 0.3f, 20.0f};
+  deck->add_component<engine::BoxCollider>()->set_size({20.0f, 0.3f, 20.0f});
   const float heading = rider->transform().euler_angles().y;
   ride_seconds(0.4f);
   EXPECT_FALSE(bike->crash);
@@ -210,7 +210,7 @@ TEST_F(RiderTest, GroundContactIsHeldForAFifthOfASecondAfterLeavingTheGround) {
 TEST_F(RiderTest, RidingIntoAWallThrowsTheRiderAsARagdoll) {
   engine::GameObject* wall = engine::GameObject::create("Wall");
   wall->transform().set_position({0.0f, 1.5f, 70.0f});
-  wall->add_component<engine::BoxCollider>()->size = {20.0f, 3.0f, 1.0f};
+  wall->add_component<engine::BoxCollider>()->set_size({20.0f, 3.0f, 1.0f});
   hold_throttle(1.0f);
   float speed_at_throw = 0.0f;
   for (int frame = 0; frame < 900 && !bike->crash; ++frame) {

@@ -80,7 +80,7 @@ TEST_F(FrameRate, WallThrowsTheRiderAtTenToAHundredAndFortyFourFramesASecond) {
     game::BikeControl* bike = spawn_bike();
     engine::GameObject* wall = engine::GameObject::create("Wall");
     wall->transform().set_position({0.0f, 1.5f, 120.0f});
-    wall->add_component<engine::BoxCollider>()->size = {20.0f, 3.0f, 1.0f};
+    wall->add_component<engine::BoxCollider>()->set_size({20.0f, 3.0f, 1.0f});
     const auto frames = [&](float s) { return int(std::lround(s * fps)); };
     step(frames(0.5f));
     hold_throttle(1.0f);

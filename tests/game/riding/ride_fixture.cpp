@@ -27,7 +27,7 @@ engine::GameObject* RideTest::make_ground(const std::string& tag) {
   engine::GameObject* ground = engine::GameObject::create("Ground");
   ground->set_tag(tag);
   ground->transform().set_position({0.0f, -0.5f, 0.0f});
-  ground->add_component<engine::BoxCollider>()->size = {400.0f, 1.0f, 3000.0f};
+  ground->add_component<engine::BoxCollider>()->set_size({400.0f, 1.0f, 3000.0f});
   return ground;
 }
 
