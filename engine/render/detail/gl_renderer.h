@@ -195,6 +195,9 @@ class GlRenderer {
 
   // shadow_pass.cpp
   void shadow_pass(const Camera& camera, const FrameInput& in, RenderStats& stats);
+  // While the shadow map is drawn: the next caster culls the faces the pass
+  // leaves out (see shadow_pass), or draws all of its faces (an open mesh).
+  static void cull_casters(bool cull);
 
   // sky_pass.cpp
   void sky_pass(const View& view, const FrameInput& in, RenderStats& stats);
