@@ -250,8 +250,10 @@ bool build_primitive(Builder& b, PrimitiveType type, Detail d) {
 std::shared_ptr<Mesh> Mesh::create_primitive(PrimitiveType type) {
   auto mesh = std::make_shared<Mesh>();
   Builder b{*mesh};
+  mesh->closed = type != PrimitiveType::plane && type != PrimitiveType::quad;
   if (build_primitive(b, type, kFine)) {
     mesh->coarse = std::make_shared<Mesh>();
+    mesh->coarse->closed = mesh->closed;
     Builder c{*mesh->coarse};
     build_primitive(c, type, kCoarse);
     mesh->coarse->mark_modified();

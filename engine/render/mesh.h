@@ -56,6 +56,10 @@ class Mesh : public Asset {
   // A lower-detail form of the same shape that the renderer draws instead
   // when the mesh covers only a few pixels (round primitives have one).
   std::shared_ptr<Mesh> coarse;
+  // The triangles enclose a solid (every primitive but the plane and the
+  // quad). A ray from the sun then meets a face turned to it first, so the
+  // shadow map takes the same depths from those faces alone.
+  bool closed = false;
 
   // Call after changing vertices or indices: recomputes the bounds and makes
   // the renderer upload the mesh again.

@@ -397,17 +397,21 @@ void GlRenderer::draw_camera(const View& view, const FrameInput& in, RenderStats
   shadows_this_camera_ = in.quality->shadow_map_size > 0 && sun_.present && sun_.shadows;
   if (shadows_this_camera_) shadow_pass(camera, in, stats);
 
+  // Only a camera drawing into part of the target needs the scissor; the
+  // software renderer rasterises scissored triangles the slow way.
+  const bool whole =
+      view.x == 0 && view.y == 0 && view.width == scene_.width && view.height == scene_.height;
   if (!target_cleared_) {
-    clear_target();
+    // Under a sky over the whole picture every pixel is drawn, by the world
+    // or by the sky where nothing covers it: its colours need no clearing.
+    const bool sky_fills = whole && camera.clear_flags == CameraClearFlags::skybox &&
+                           sky_program_for(view, in).ready();
+    clear_target(!sky_fills);
     target_cleared_ = true;
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
   }
   glViewport(view.x, view.y, view.width, view.height);
-  // Only a camera drawing into part of the target needs the scissor; the
-  // software renderer rasterises scissored triangles the slow way.
-  const bool whole =
-      view.x == 0 && view.y == 0 && view.width == scene_.width && view.height == scene_.height;
   glScissor(view.x, view.y, view.width, view.height);
   if (whole)
     glDisable(GL_SCISSOR_TEST);

@@ -191,13 +191,19 @@ class GlRenderer {
   // render_targets.cpp
   void ensure_target(Target& t, int width, int height, int samples, bool with_depth);
   void release_target(Target& t);
-  void clear_target();
+  // Clears the picture's depth, and its colours to black with `colour`.
+  void clear_target(bool colour = true);
 
   // shadow_pass.cpp
   void shadow_pass(const Camera& camera, const FrameInput& in, RenderStats& stats);
+  // While the shadow map is drawn: the next caster culls the faces the pass
+  // leaves out (see shadow_pass), or draws all of its faces (an open mesh).
+  static void cull_casters(bool cull);
 
   // sky_pass.cpp
   void sky_pass(const View& view, const FrameInput& in, RenderStats& stats);
+  // The program the sky pass draws this view's sky with.
+  LazyProgram& sky_program_for(const View& view, const FrameInput& in);
 
   // lit_pass.cpp
   void opaque_pass(const View& view, const FrameInput& in, RenderStats& stats);

@@ -119,6 +119,8 @@ void GlRenderer::draw_groups(const View* view, const FrameInput& in, RenderStats
       } else {
         if (!b.cast_shadows || !shadow_map_.caster_in_view(center, radius)) continue;
         glUniformMatrix4fv(shadow_.uniform("u_model"), 1, GL_FALSE, glm::value_ptr(g.model));
+        glFrontFace(mirrored ? GL_CCW : GL_CW);
+        cull_casters(b.closed);
       }
       // Part by part in view, each in the detail it would be drawn in alone.
       const int before = stats.draw_calls;

@@ -70,7 +70,7 @@ void GlRenderer::ensure_target(Target& t, int width, int height, int samples, bo
   }
 }
 
-void GlRenderer::clear_target() {
+void GlRenderer::clear_target(bool colour) {
   glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, scene_.width, scene_.height);
@@ -78,7 +78,7 @@ void GlRenderer::clear_target() {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClearDepth(1.0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear(colour ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
 }
 
 bool GlRenderer::present(int width, int height, const GuiLayer* layer) {

@@ -99,8 +99,9 @@ void ShadowMap::begin(const Camera& camera, Vec3 direction, int size, float dist
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  // Thin things (planes, the undersides of ramps) must cast too: no culling,
-  // and a slope-scaled offset against acne.
+  // No culling unless a caster asks for it (see GlRenderer::shadow_pass):
+  // thin things (planes, quads) cast by both faces. A slope-scaled offset
+  // against acne.
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glEnable(GL_POLYGON_OFFSET_FILL);

@@ -24,24 +24,23 @@ void GlRenderer::shadow_pass(const Camera& camera, const FrameInput& in, RenderS
   const GLint u_model = shadow_.uniform("u_model");
   const glm::mat4 identity{1.0f};
   glUniformMatrix4fv(u_model, 1, GL_FALSE, glm::value_ptr(identity));
-  // The grounds would draw every texel of the map, so they cast only what
-  // can shade something: the flat ground under everything (backdrop 2) has
-  // nothing below it and is left out, and the terrain casts by its faces
-  // turned from the sun alone. Those stand between the sun and whatever a
-  // hill shades, while the faces towards the sun (most of it) are lit by
-  // their own slope.
+  // The flat ground under everything (backdrop 2) has nothing below it to
+  // shade and would draw every texel of the map: it is left out. The terrain and every closed mesh
+  // (Mesh::closed, most of a course) cast by their faces turned to the sun
+  // alone; behind those a closed mesh's other faces lie deeper and would only
+  // draw the same texels again. The light's view does not turn z around as a
+  // camera's does (Camera::view_matrix), so with the camera's winding those
+  // faces count as back ones here: the front ones are culled.
   glFrontFace(GL_CW);
   glCullFace(GL_FRONT);
   for (const Batch& b : batches_.batches()) {
     if (!b.cast_shadows || b.backdrop >= 2) continue;
     if (!shadow_map_.caster_in_view(b.center, b.radius)) continue;
-    if (b.backdrop == 1) glEnable(GL_CULL_FACE);
+    cull_casters(b.backdrop == 1 || b.closed);
     int before = stats.draw_calls;
     draw_batch(b, nullptr, stats);
     stats.shadow_draw_calls += stats.draw_calls - before;
-    if (b.backdrop == 1) glDisable(GL_CULL_FACE);
   }
-  glCullFace(GL_BACK);
   draw_groups(nullptr, in, stats);
   glUniformMatrix4fv(u_model, 1, GL_FALSE, glm::value_ptr(identity));
   for (const DrawItem& item : items_) {
@@ -49,13 +48,25 @@ void GlRenderer::shadow_pass(const Camera& camera, const FrameInput& in, RenderS
     if (!shadow_map_.caster_in_view(item.center, item.radius)) continue;
     glUniformMatrix4fv(u_model, 1, GL_FALSE, glm::value_ptr(item.model));
     const Mesh& mesh = lod_mesh(item);
+    glFrontFace(item.mirrored ? GL_CCW : GL_CW);
+    cull_casters(mesh.closed);
     bind_mesh(mesh);
     glDrawElements(GL_TRIANGLES, GLsizei(mesh.index_count()), GL_UNSIGNED_INT, nullptr);
     ++stats.draw_calls;
     ++stats.shadow_draw_calls;
   }
+  cull_casters(false);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
   shadow_map_.end();
   drawing_shadows_ = false;
+}
+
+void GlRenderer::cull_casters(bool cull) {
+  if (cull)
+    glEnable(GL_CULL_FACE);
+  else
+    glDisable(GL_CULL_FACE);
 }
 
 int GlRenderer::draw_batch(const Batch& b, const Plane* planes, RenderStats& stats,

@@ -21,6 +21,10 @@ constexpr int kSkyMapSize = 256;   // pixels: clouds are soft, a bigger picture 
 const Vec2 kCloudDrift{0.0025f, 0.0009f};
 }  // namespace
 
+LazyProgram& GlRenderer::sky_program_for(const View& view, const FrameInput& in) {
+  return view.sky && in.quality->sky_clouds ? sky_clouds_ : sky_;
+}
+
 // The sky gradient, drawn after the opaque world at the far plane with the
 // depth test on, so only the pixels nothing covers are shaded.
 void GlRenderer::sky_pass(const View& view, const FrameInput& in, RenderStats& stats) {
@@ -30,8 +34,8 @@ void GlRenderer::sky_pass(const View& view, const FrameInput& in, RenderStats& s
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  const bool with_clouds = view.sky && in.quality->sky_clouds;
-  LazyProgram& sky_program = with_clouds ? sky_clouds_ : sky_;
+  LazyProgram& sky_program = sky_program_for(view, in);
+  const bool with_clouds = &sky_program == &sky_clouds_;
   if (!sky_program.ready()) return;
   sky_program.use();
   current_lit_ = nullptr;

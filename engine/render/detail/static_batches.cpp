@@ -44,10 +44,12 @@ struct GroupKey {
   const Texture* texture;
   bool cast_shadows, receive_shadows;
   bool glossy;  // has highlights: matte batches skip their cost per pixel
+  bool closed;  // closed meshes cast from the faces turned to the sun alone
   int backdrop;
   int cell_x, cell_z;
   auto tie() const {
-    return std::tie(texture, cast_shadows, receive_shadows, glossy, backdrop, cell_x, cell_z);
+    return std::tie(texture, cast_shadows, receive_shadows, glossy, closed, backdrop, cell_x,
+                    cell_z);
   }
   bool operator<(const GroupKey& o) const { return tie() < o.tie(); }
 };
@@ -59,7 +61,7 @@ struct Group {
   std::vector<uint32_t> indices, coarse_indices;
   std::vector<BatchPiece> pieces;
   std::shared_ptr<Texture> texture;
-  bool cast_shadows = true, receive_shadows = true, glossy = false;
+  bool cast_shadows = true, receive_shadows = true, glossy = false, closed = false;
   int backdrop = 0;
 };
 
@@ -77,6 +79,7 @@ void upload(Group& g, std::vector<Batch>& out) {
   b.cast_shadows = g.cast_shadows;
   b.receive_shadows = g.receive_shadows;
   b.glossy = g.glossy;
+  b.closed = g.closed;
   b.backdrop = g.backdrop;
 
   const uint32_t vertex_base = uint32_t(g.vertices.size());
@@ -274,6 +277,7 @@ void StaticBatches::build(const std::vector<BatchSource>& sources) {
                  s.cast_shadows,
                  s.receive_shadows,
                  glossy,
+                 mesh.closed,
                  s.backdrop,
                  by_area_ ? int(std::floor(piece.center.x / kCellSize)) : 0,
                  by_area_ ? int(std::floor(piece.center.z / kCellSize)) : 0};
@@ -286,6 +290,7 @@ void StaticBatches::build(const std::vector<BatchSource>& sources) {
     g.cast_shadows = s.cast_shadows;
     g.receive_shadows = s.receive_shadows;
     g.glossy = glossy;
+    g.closed = mesh.closed;
     g.backdrop = s.backdrop;
 
     piece.first = bake(mesh, s.model, s, g.vertices, g.indices);

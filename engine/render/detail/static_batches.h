@@ -66,6 +66,7 @@ struct Batch {
   bool cast_shadows = true;
   bool receive_shadows = true;
   bool glossy = false;  // some piece has highlights (smoothness above 0)
+  bool closed = false;  // every piece is a closed mesh (Mesh::closed)
   int backdrop = 0;
   std::vector<BatchPiece> pieces;
 };

@@ -117,8 +117,8 @@ TEST_F(WindowedRenderTest, ACornerCameraDrawnSecondKeepsTheFirstCamerasShadedPic
 
 TEST_F(WindowedRenderTest, GroundsTakeShadowsAndAHillStillCastsThem) {
   // The flat ground under everything casts nothing and the terrain casts by
-  // its faces turned from the sun: the ground must still be shaded by a
-  // terrain piece held over it, from either side of the sun.
+  // one side of its faces: the ground must still be shaded by a terrain piece
+  // held over it, from either side of the sun.
   engine::Camera* camera = add_camera({0.0f, 3.0f, 0.0f}, {20.0f, 0.0f, 0.0f});
   engine::Light* sun = add_sun({90.0f, 0.0f, 0.0f}, true);
   auto* ground =
@@ -139,6 +139,30 @@ TEST_F(WindowedRenderTest, GroundsTakeShadowsAndAHillStillCastsThem) {
     const Color in_sun = pixel_at(image, *camera, {4.0f, 0.0f, 8.5f});
     EXPECT_GT(brightness(in_sun), 0.5f);
     EXPECT_LT(brightness(in_shadow), 0.6f * brightness(in_sun));
+  }
+}
+
+TEST_F(WindowedRenderTest, AQuadCastsByEitherFaceAlone) {
+  // Closed meshes cast by their faces turned to the sun only; a quad has one
+  // face and must cast whichever way it is turned, batched or drawn alone.
+  engine::Camera* camera = add_camera({0.0f, 3.0f, 0.0f}, {20.0f, 0.0f, 0.0f});
+  add_sun({90.0f, 0.0f, 0.0f}, true);
+  add_mesh("plane", {0.0f, 0.0f, 8.0f}, Color{0.8f, 0.8f, 0.8f, 1.0f}, Vec3{3.0f, 1.0f, 3.0f});
+  auto* quad =
+      add_mesh("quad", {0.0f, 2.0f, 9.0f}, Color{0.2f, 0.4f, 0.9f, 1.0f}, Vec3{4.0f, 4.0f, 1.0f});
+  render().set_quality_level(2);
+  for (bool batched : {false, true}) {
+    for (float pitch : {90.0f, -90.0f}) {  // facing the sun, facing the ground
+      SCOPED_TRACE(testing::Message() << (batched ? "batched" : "alone") << ", pitch " << pitch);
+      quad->game_object().set_static(batched);
+      quad->transform().set_euler_angles({pitch, 0.0f, 0.0f});
+      engine::Image image = frame();
+      ASSERT_FALSE(image.empty());
+      const Color in_shadow = pixel_at(image, *camera, {0.0f, 0.0f, 8.5f});
+      const Color in_sun = pixel_at(image, *camera, {4.0f, 0.0f, 8.5f});
+      EXPECT_GT(brightness(in_sun), 0.5f);
+      EXPECT_LT(brightness(in_shadow), 0.6f * brightness(in_sun));
+    }
   }
 }
 
