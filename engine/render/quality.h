@@ -38,7 +38,7 @@ struct QualityLevel {
   bool trilinear;          // materials filtered and blended between mipmap levels (else the
                            // nearest texel of the nearest level: the software renderer's cheapest)
   bool surface_detail;     // materials bump the surface by their picture (lit per pixel); without
-                           // it a surface lit by the sun alone takes its highlight per vertex
+                           // it a glossy surface takes the sun's highlight per vertex
   bool sky_clouds;         // named skies draw their clouds and stars (else gradient and sun)
 };
 

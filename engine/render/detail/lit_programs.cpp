@@ -15,8 +15,8 @@ int taps_of_index(int i) { return i == 3 ? 9 : (i == 2 ? 4 : i); }
 constexpr int kMaxSlots = 8;
 }  // namespace
 
-bool LitPrograms::vertex_lit(const LitFeatures& f, int slots) {
-  return slots == 0 && !(f.detail && f.texture) && (!f.specular || f.vertex_highlights);
+bool LitPrograms::vertex_lit(const LitFeatures& f) {
+  return !(f.detail && f.texture) && (!f.specular || f.vertex_highlights);
 }
 
 int LitPrograms::slots_for(int lights) {
@@ -33,7 +33,7 @@ int LitPrograms::index(const LitFeatures& f, int slots) {
   i = i * 4 + (f.fog_mode & 3);
   i = i * 2 + (f.specular ? 1 : 0);
   i = i * 2 + (f.detail && f.texture ? 1 : 0);
-  return i * 2 + (vertex_lit(f, slots) && f.specular ? 1 : 0);
+  return i * 2 + (vertex_lit(f) && f.specular ? 1 : 0);
 }
 
 LitProgram* LitPrograms::get(const LitFeatures& f) {
@@ -50,9 +50,9 @@ LitProgram* LitPrograms::get(const LitFeatures& f) {
                 "#define USE_TEXTURE %d\n#define FOG_MODE %d\n#define SPECULAR %d\n"
                 "#define DETAIL %d\n",
                 taps, slots, f.texture ? 1 : 0, f.fog_mode & 3, f.specular ? 1 : 0, detail ? 1 : 0);
-  // Unbumped, lit by the sun alone, matte or with its highlights at the
-  // vertices: lit per vertex (see shaders.cpp).
-  const bool per_vertex = vertex_lit(f, slots);
+  // Unbumped, matte or with its highlights at the vertices: lit by the sun
+  // per vertex, by other lights per pixel (see shaders.cpp).
+  const bool per_vertex = vertex_lit(f);
   char name[96];
   std::snprintf(name, sizeof name, "lit (shadows %d, lights %d, picture %d, fog %d%s%s)", taps,
                 slots, f.texture ? 1 : 0, f.fog_mode & 3,
@@ -61,7 +61,7 @@ LitProgram* LitPrograms::get(const LitFeatures& f) {
   const char* vs = per_vertex ? kVertexLitVertexShader : kLitVertexShader;
   const char* fs = per_vertex ? kVertexLitFragmentShader : kLitFragmentShader;
   if (!p.program.build(name, {defines, vs, kFogFunction, kMaterialUvFunction},
-                       {defines, fs, kFogFunction})) {
+                       {defines, fs, kFogFunction, kLightFunctions})) {
     p.failed = true;
     return nullptr;
   }
@@ -85,16 +85,15 @@ LitProgram* LitPrograms::built_alike(const LitFeatures& f, int taps_alike) {
     return entry && !entry->failed ? entry.get() : nullptr;
   };
   if (LitProgram* p = built(f)) return p;
-  // With no light slots a matte surface is lit per vertex: more slots would
-  // light it per pixel, a different picture.
-  const int first_slots = f.light_count > 0 ? slots_for(f.light_count) : kMaxSlots + 1;
+  // Empty slots add no light, and lighting per vertex does not hang on them.
+  const int more_slots = f.light_count > 0 ? slots_for(f.light_count) * 2 : 1;
   for (int taps : {f.shadow_taps, taps_alike}) {
     if (taps < 0) continue;
     LitFeatures g = f;
     g.shadow_taps = taps;
     if (taps != f.shadow_taps)
       if (LitProgram* p = built(g)) return p;
-    for (int slots = first_slots * 2; slots <= kMaxSlots; slots *= 2) {
+    for (int slots = more_slots; slots <= kMaxSlots; slots *= 2) {
       g.light_count = slots;
       if (LitProgram* p = built(g)) return p;
     }

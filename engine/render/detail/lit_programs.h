@@ -18,8 +18,8 @@ struct LitFeatures {
   int fog_mode = 0;       // 0 none, 1 linear, 2 exponential, 3 exponential squared
   bool specular = false;  // highlights (a smoothness above 0)
   bool detail = false;    // the picture bumps the surface (lit per pixel)
-  // Highlights worked out at the vertices (the levels without bumps): with no
-  // light but the sun, a glossy surface is then lit per vertex like a matte one.
+  // The sun's highlights worked out at the vertices (the levels without bumps):
+  // a glossy surface is then lit by the sun per vertex like a matte one.
   bool vertex_highlights = false;
 };
 
@@ -42,7 +42,7 @@ class LitPrograms {
   // A variant already built that draws the very same pixels as `f` for this
   // draw, or null: one with `taps_alike` shadow lookups (beyond the shadows'
   // reach a lookup changes nothing; -1 for none such), or one with more light
-  // slots (empty slots add no light; variants lit per pixel only). Stands in
+  // slots (empty slots add no light). Stands in
   // for a variant first needed mid-ride, whose building would stall a frame.
   LitProgram* built_alike(const LitFeatures& f, int taps_alike);
   void release();
@@ -50,7 +50,7 @@ class LitPrograms {
 
  private:
   static int slots_for(int lights);
-  static bool vertex_lit(const LitFeatures& f, int slots);
+  static bool vertex_lit(const LitFeatures& f);
   static int index(const LitFeatures& f, int slots);
   // shadow taps (4) × light slots (5) × picture (2) × fog (4) × highlights (2) × bumps (2) ×
   // highlights per vertex (2)

@@ -121,17 +121,6 @@ uniform float u_shadow_strength;
 uniform float u_shadow_distance;
 #endif
 
-#if LIGHT_COUNT > 0
-// This draw's other lights: xyz position (directional: the direction the
-// light travels), w range; rgb colour times intensity, a type (0 directional,
-// 1 point, 2 spot); spot axis and the cosine of the cone's edge; x: the cosine
-// of its core. Unused slots have no colour.
-uniform vec4 u_light_position[LIGHT_COUNT];
-uniform vec4 u_light_color[LIGHT_COUNT];
-uniform vec4 u_light_spot[LIGHT_COUNT];
-uniform float u_light_spot_inner[LIGHT_COUNT];
-#endif
-
 #if USE_TEXTURE
 uniform sampler2D u_texture;
 #endif
@@ -171,18 +160,12 @@ float shadow_factor(float view_distance) {
 }
 #endif
 
+// kLightFunctions
 vec3 light_term(vec3 n, vec3 to_eye, vec3 to_light, vec3 radiance, float shininess,
-                float specular) {
-  float diffuse = max(dot(n, to_light), 0.0);
-#if !SPECULAR
-  return radiance * diffuse;
-#else
-  if (diffuse <= 0.0) return vec3(0.0);
-  vec3 h = normalize(to_light + to_eye);
-  float highlight = specular * pow(max(dot(n, h), 0.0), shininess);
-  return radiance * (diffuse + highlight);
+                float specular);
+#if LIGHT_COUNT > 0
+vec3 other_lights(vec3 n, vec3 to_eye, vec3 world, float shininess, float specular);
 #endif
-}
 
 void main() {
   vec3 n = normalize(v_normal);
@@ -220,6 +203,45 @@ void main() {
   light += sun;
 
 #if LIGHT_COUNT > 0
+  light += other_lights(n, to_eye, v_world, shininess, specular);
+#endif
+
+  vec3 color = albedo.rgb * light + v_emission.rgb;
+#if FOG_MODE != 0
+  color = mix(color, u_fog_color, fog_amount(view_distance));
+#endif
+  frag_color = vec4(color, albedo.a);
+}
+)";
+
+// How a light lights a surface, shared by the lit programs: diffuse, and with
+// SPECULAR a highlight. With LIGHT_COUNT the sum of this draw's other lights.
+const char* const kLightFunctions = R"(
+vec3 light_term(vec3 n, vec3 to_eye, vec3 to_light, vec3 radiance, float shininess,
+                float specular) {
+  float diffuse = max(dot(n, to_light), 0.0);
+#if !SPECULAR
+  return radiance * diffuse;
+#else
+  if (diffuse <= 0.0) return vec3(0.0);
+  vec3 h = normalize(to_light + to_eye);
+  float highlight = specular * pow(max(dot(n, h), 0.0), shininess);
+  return radiance * (diffuse + highlight);
+#endif
+}
+
+#if LIGHT_COUNT > 0
+// This draw's other lights: xyz position (directional: the direction the
+// light travels), w range; rgb colour times intensity, a type (0 directional,
+// 1 point, 2 spot); spot axis and the cosine of the cone's edge; x: the cosine
+// of its core. Unused slots have no colour.
+uniform vec4 u_light_position[LIGHT_COUNT];
+uniform vec4 u_light_color[LIGHT_COUNT];
+uniform vec4 u_light_spot[LIGHT_COUNT];
+uniform float u_light_spot_inner[LIGHT_COUNT];
+
+vec3 other_lights(vec3 n, vec3 to_eye, vec3 world, float shininess, float specular) {
+  vec3 light = vec3(0.0);
   for (int i = 0; i < LIGHT_COUNT; ++i) {
     vec4 pos = u_light_position[i];
     vec4 col = u_light_color[i];
@@ -227,7 +249,7 @@ void main() {
       light += light_term(n, to_eye, -pos.xyz, col.rgb, shininess, specular);
       continue;
     }
-    vec3 d = pos.xyz - v_world;
+    vec3 d = pos.xyz - world;
     float dist = length(d);
     float x = dist / max(pos.w, 1e-4);
     if (x >= 1.0) continue;
@@ -241,20 +263,15 @@ void main() {
     }
     light += light_term(n, to_eye, to_light, col.rgb * attenuation, shininess, specular);
   }
-#endif
-
-  vec3 color = albedo.rgb * light + v_emission.rgb;
-#if FOG_MODE != 0
-  color = mix(color, u_fog_color, fog_amount(view_distance));
-#endif
-  frag_color = vec4(color, albedo.a);
+  return light;
 }
+#endif
 )";
 
-// Unbumped surfaces with no light but the sun: ambient and sun are worked out
-// per vertex, which is exact on flat faces (the normal and the sun's direction
-// are the same over the face) and close on round ones, and leaves the pixel a
-// picture, a shadow lookup, a sum and the fog. Most of a course is drawn this
+// Unbumped surfaces: ambient and sun are worked out per vertex, which is
+// exact on flat faces (the normal and the sun's direction are the same over
+// the face) and close on round ones, and leaves the pixel a picture, a shadow
+// lookup, a sum and the fog (and the other lights, where any reach). Most of a course is drawn this
 // way, and on the software renderer a pixel's cost is the frame's. With
 // SPECULAR (the levels without bumps) the sun's highlight is worked out at the
 // vertices too: broad sheens on tarmac and wood keep their look, sharp ones on
@@ -293,10 +310,20 @@ uniform mat4 u_shadow_matrix;
 uniform float u_shadow_bias;
 out vec3 v_shadow;
 #endif
-#if SHADOW_TAPS > 0 || FOG_MODE != 0
+#if SHADOW_TAPS > 0 || FOG_MODE != 0 || LIGHT_COUNT > 0
 // Camera minus position: its length per pixel is the distance (interpolating
 // the distance itself would fog a long face by its far corners).
 out vec3 v_view;
+#endif
+#if LIGHT_COUNT > 0
+// The other lights (a lamp, a brake light) are added per pixel: they reach a
+// few metres of faces that may be hundreds long.
+out vec3 v_world;
+out vec3 v_normal;
+out float v_smoothness;
+#if !USE_TEXTURE
+out vec3 v_albedo;
+#endif
 #endif
 
 void main() {
@@ -324,8 +351,16 @@ void main() {
 #if SHADOW_TAPS > 0
   v_shadow = (u_shadow_matrix * vec4(world.xyz + n * u_shadow_bias, 1.0)).xyz;
 #endif
-#if SHADOW_TAPS > 0 || FOG_MODE != 0
+#if SHADOW_TAPS > 0 || FOG_MODE != 0 || LIGHT_COUNT > 0
   v_view = u_camera_position - world.xyz;
+#endif
+#if LIGHT_COUNT > 0
+  v_world = world.xyz;
+  v_normal = u_normal_matrix * a_normal;
+  v_smoothness = clamp(a_emission.a, 0.0, 1.0);
+#if !USE_TEXTURE
+  v_albedo = a_color.rgb;
+#endif
 #endif
   gl_Position = u_view_proj * world;
 }
@@ -350,8 +385,20 @@ uniform float u_shadow_texel;
 uniform float u_shadow_strength;
 uniform float u_shadow_distance;
 #endif
-#if SHADOW_TAPS > 0 || FOG_MODE != 0
+#if SHADOW_TAPS > 0 || FOG_MODE != 0 || LIGHT_COUNT > 0
 in vec3 v_view;
+#endif
+#if LIGHT_COUNT > 0
+in vec3 v_world;
+in vec3 v_normal;
+in float v_smoothness;
+#if !USE_TEXTURE
+in vec3 v_albedo;
+#endif
+// kLightFunctions
+vec3 light_term(vec3 n, vec3 to_eye, vec3 to_light, vec3 radiance, float shininess,
+                float specular);
+vec3 other_lights(vec3 n, vec3 to_eye, vec3 world, float shininess, float specular);
 #endif
 #if FOG_MODE != 0
 uniform vec3 u_fog_color;
@@ -399,6 +446,16 @@ void main() {
   }
 #endif
   vec3 color = v_base.rgb + sun;
+#if LIGHT_COUNT > 0
+  float shininess = mix(4.0, 256.0, v_smoothness * v_smoothness);
+  vec3 lights = other_lights(normalize(v_normal), normalize(v_view), v_world, shininess,
+                             0.5 * v_smoothness);
+#if USE_TEXTURE
+  color += albedo * lights;
+#else
+  color += v_albedo * lights;
+#endif
+#endif
 #if FOG_MODE != 0
   color = mix(color, u_fog_color, fog_amount(view_distance));
 #endif

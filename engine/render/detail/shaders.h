@@ -6,9 +6,11 @@ inline constexpr int kMaxFrameLights = 32;  // point, spot and extra directional
 inline constexpr int kMaxObjectLights = 8;  // of those, on one draw
 
 // The lit program's stages have no version line: the feature set's defines go
-// first, and kFogFunction after the body (see lit_programs.h).
+// first, and kFogFunction (and in the fragment stages kLightFunctions) after
+// the body (see lit_programs.h).
 extern const char* const kLitVertexShader;
 extern const char* const kFogFunction;
+extern const char* const kLightFunctions;
 extern const char* const kMaterialUvFunction;  // vertex stages, after the body
 extern const char* const kLitFragmentShader;
 extern const char* const kVertexLitVertexShader;
