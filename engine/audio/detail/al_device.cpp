@@ -13,8 +13,13 @@
 namespace engine::audio_detail {
 namespace {
 
-// OpenAL Soft mixes 256 sources by default; a few stay free for other users.
-constexpr size_t kMaxSources = 240;
+// Voices the context is made for. OpenAL Soft sets aside some 33 kB for each (their mixing and
+// filter state for every channel a clip can have) the moment the context is made: 8.5 MB for its
+// default of 256. A ride plays at most six at once (engine layers, skid, a crash, a click), so
+// 64 leave ample room; the rest were memory the game never touched.
+constexpr ALCint kMonoSources = 56;
+constexpr ALCint kStereoSources = 8;
+constexpr size_t kMaxSources = size_t(kMonoSources + kStereoSources);
 
 // Every open device, for dropping the buffers of a clip that goes away. Never
 // freed: clips held by static caches may be destroyed at exit after any other
@@ -83,7 +88,10 @@ AlDevice* AlDevice::shared() {
       log::info("sound: no audio device could be opened; playing silently");
       return false;
     }
-    ALCcontext* c = alcCreateContext(d, nullptr);
+    // No effects are used, so a voice needs no sends either.
+    const ALCint attrs[] = {ALC_MONO_SOURCES, kMonoSources, ALC_STEREO_SOURCES, kStereoSources,
+                            ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    ALCcontext* c = alcCreateContext(d, attrs);
     if (!c) {
       alcCloseDevice(d);
       log::info("sound: the audio device refused a context; playing silently");
@@ -127,6 +135,12 @@ std::unique_ptr<AlDevice> AlDevice::open_loopback(int frequency, std::string& er
                           frequency,
                           ALC_HRTF_SOFT,
                           ALC_FALSE,
+                          ALC_MONO_SOURCES,
+                          kMonoSources,
+                          ALC_STEREO_SOURCES,
+                          kStereoSources,
+                          ALC_MAX_AUXILIARY_SENDS,
+                          0,
                           0};
   ALCcontext* c = alcCreateContext(d, attrs);
   if (!c) {
