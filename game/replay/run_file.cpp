@@ -398,10 +398,12 @@ void PoseTrack::add(const PoseSample& s) {
   const size_t n = parts.size();
   const PackedPart* before = empty() ? nullptr : packed(size() - 1);
   PackedPart* now = append();
-  for (size_t i = 0; i < n; ++i)
-    // A part the sample lacks keeps its last pose, as the file would have it.
-    now[i] = i < s.parts.size() ? quantise(s.parts[i])
-                                : before ? before[i] : QuantPart{{0, 0, 0, 0, 0, 0, 0}};
+  for (size_t i = 0; i < n; ++i) {
+    if (i < s.parts.size())
+      now[i] = quantise(s.parts[i]);
+    else  // a part the sample lacks keeps its last pose, as the file would have it
+      now[i] = before ? before[i] : QuantPart{{0, 0, 0, 0, 0, 0, 0}};
+  }
   bikes_.push_back({s.position, s.rotation});
 }
 

@@ -89,8 +89,13 @@ AlDevice* AlDevice::shared() {
       return false;
     }
     // No effects are used, so a voice needs no sends either.
-    const ALCint attrs[] = {ALC_MONO_SOURCES, kMonoSources, ALC_STEREO_SOURCES, kStereoSources,
-                            ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    const ALCint attrs[] = {ALC_MONO_SOURCES,
+                            kMonoSources,
+                            ALC_STEREO_SOURCES,
+                            kStereoSources,
+                            ALC_MAX_AUXILIARY_SENDS,
+                            0,
+                            0};
     ALCcontext* c = alcCreateContext(d, attrs);
     if (!c) {
       alcCloseDevice(d);

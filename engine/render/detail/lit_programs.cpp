@@ -26,14 +26,17 @@ int LitPrograms::slots_for(int lights) {
 }
 
 LitFeatures LitPrograms::canonical(LitFeatures f, int slots) {
-  // Lit per vertex, a highlight is worked out in the vertex stage only and scaled by the
-  // smoothness, so on a matte surface it adds exactly nothing: one program serves both, and a
-  // level pays for one variant where it would build two.
-  if (vertex_lit(f, slots)) f.specular = f.vertex_highlights = true;
-  // Lit per pixel by point lights (what stands near the bike's own lights), the same holds for
-  // the highlights of each light: a matte surface there takes the glossy program, whose cost is
-  // the highlight's few operations on the few pixels those lights reach.
-  else if (slots > 0 && !(f.detail && f.texture)) f.specular = true;
+  if (vertex_lit(f, slots)) {
+    // Lit per vertex, a highlight is worked out in the vertex stage only and scaled by the
+    // smoothness, so on a matte surface it adds exactly nothing: one program serves both, and
+    // a level pays for one variant where it would build two.
+    f.specular = f.vertex_highlights = true;
+  } else if (slots > 0 && !(f.detail && f.texture)) {
+    // Lit per pixel by point lights (what stands near the bike's own lights), the same holds
+    // for the highlights of each light: a matte surface there takes the glossy program, whose
+    // cost is the highlight's few operations on the few pixels those lights reach.
+    f.specular = true;
+  }
   return f;
 }
 
