@@ -13,13 +13,8 @@
 namespace engine::audio_detail {
 namespace {
 
-// Voices the context is made for. OpenAL Soft sets aside some 33 kB for each (their mixing and
-// filter state for every channel a clip can have) the moment the context is made: 8.5 MB for its
-// default of 256. A ride plays at most six at once (engine layers, skid, a crash, a click), so
-// 64 leave ample room; the rest were memory the game never touched.
-constexpr ALCint kMonoSources = 56;
-constexpr ALCint kStereoSources = 8;
-constexpr size_t kMaxSources = size_t(kMonoSources + kStereoSources);
+// OpenAL Soft mixes 256 sources by default; a few stay free for other users.
+constexpr size_t kMaxSources = 240;
 
 // Every open device, for dropping the buffers of a clip that goes away. Never
 // freed: clips held by static caches may be destroyed at exit after any other
@@ -88,14 +83,11 @@ AlDevice* AlDevice::shared() {
       log::info("sound: no audio device could be opened; playing silently");
       return false;
     }
-    // No effects are used, so a voice needs no sends either.
-    const ALCint attrs[] = {ALC_MONO_SOURCES,
-                            kMonoSources,
-                            ALC_STEREO_SOURCES,
-                            kStereoSources,
-                            ALC_MAX_AUXILIARY_SENDS,
-                            0,
-                            0};
+    // OpenAL Soft sets aside the mixing and filter state of all its 256 voices the moment a
+    // context is made (a smaller count asked for is raised to that), each with room for the
+    // effect sends asked for: the game uses no effects, and without sends the voices take
+    // 7.9 MB instead of 8.5.
+    const ALCint attrs[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
     ALCcontext* c = alcCreateContext(d, attrs);
     if (!c) {
       alcCloseDevice(d);
@@ -140,11 +132,7 @@ std::unique_ptr<AlDevice> AlDevice::open_loopback(int frequency, std::string& er
                           frequency,
                           ALC_HRTF_SOFT,
                           ALC_FALSE,
-                          ALC_MONO_SOURCES,
-                          kMonoSources,
-                          ALC_STEREO_SOURCES,
-                          kStereoSources,
-                          ALC_MAX_AUXILIARY_SENDS,
+                          ALC_MAX_AUXILIARY_SENDS,  // no effects (see shared())
                           0,
                           0};
   ALCcontext* c = alcCreateContext(d, attrs);
