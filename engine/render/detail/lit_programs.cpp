@@ -25,7 +25,23 @@ int LitPrograms::slots_for(int lights) {
   return lights <= 4 ? 4 : 8;
 }
 
-int LitPrograms::index(const LitFeatures& f, int slots) {
+LitFeatures LitPrograms::canonical(LitFeatures f, int slots) {
+  if (vertex_lit(f, slots)) {
+    // Lit per vertex, a highlight is worked out in the vertex stage only and scaled by the
+    // smoothness, so on a matte surface it adds exactly nothing: one program serves both, and
+    // a level pays for one variant where it would build two.
+    f.specular = f.vertex_highlights = true;
+  } else if (slots > 0 && !(f.detail && f.texture)) {
+    // Lit per pixel by point lights (what stands near the bike's own lights), the same holds
+    // for the highlights of each light: a matte surface there takes the glossy program, whose
+    // cost is the highlight's few operations on the few pixels those lights reach.
+    f.specular = true;
+  }
+  return f;
+}
+
+int LitPrograms::index(const LitFeatures& given, int slots) {
+  const LitFeatures f = canonical(given, slots);
   const int slot_index = slots <= 2 ? slots : (slots == 4 ? 3 : 4);
   int i = taps_index(f.shadow_taps);
   i = i * 5 + slot_index;
@@ -36,12 +52,13 @@ int LitPrograms::index(const LitFeatures& f, int slots) {
   return i * 2 + (vertex_lit(f, slots) && f.specular ? 1 : 0);
 }
 
-LitProgram* LitPrograms::get(const LitFeatures& f) {
-  const int slots = slots_for(f.light_count);
-  std::unique_ptr<LitProgram>& entry = built_[size_t(index(f, slots))];
+LitProgram* LitPrograms::get(const LitFeatures& given) {
+  const int slots = slots_for(given.light_count);
+  std::unique_ptr<LitProgram>& entry = built_[size_t(index(given, slots))];
   if (entry) return entry->failed ? nullptr : entry.get();
   entry = std::make_unique<LitProgram>();
   LitProgram& p = *entry;
+  const LitFeatures f = canonical(given, slots);
   const int taps = taps_of_index(taps_index(f.shadow_taps));
   const bool detail = f.detail && f.texture;
   char defines[288];
