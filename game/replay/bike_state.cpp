@@ -77,13 +77,16 @@ void BikeParts::add(engine::Transform& t, const engine::Transform& root, int par
   for (engine::Transform* child : t.children()) add(*child, root, index);
 }
 
-PoseSample BikeParts::sample() const {
-  PoseSample s;
+void BikeParts::sample(PoseSample& s) const {
+  s.parts.clear();
   const engine::Transform* root = root_.get();
-  if (!root) return s;
+  if (!root) {
+    s.position = engine::Vec3{0.0f};
+    s.rotation = engine::Quat{1.0f, 0.0f, 0.0f, 0.0f};
+    return;
+  }
   s.position = root->position();
   s.rotation = root->rotation();
-  s.parts.reserve(parts_.size());
   // Each part's world pose is worked out once, and read again by the parts that hang from it.
   world_.resize(parts_.size());
   for (size_t i = 0; i < parts_.size(); ++i) {
@@ -110,7 +113,6 @@ PoseSample BikeParts::sample() const {
     }
     s.parts.push_back(p);
   }
-  return s;
 }
 
 }  // namespace game

@@ -29,7 +29,8 @@ class BikeParts {
   void find(engine::GameObject& bike);
   const std::vector<std::string>& paths() const { return paths_; }
   const std::vector<int>& parents() const { return parents_; }
-  PoseSample sample() const;
+  // The parts' poses now, into `out` (its storage is reused from call to call).
+  void sample(PoseSample& out) const;
 
  private:
   void add(engine::Transform& t, const engine::Transform& root, int parent);

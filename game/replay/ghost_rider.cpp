@@ -57,13 +57,15 @@ void GhostRider::late_update() {
 
 void GhostRider::pose_at(double seconds) {
   const PoseTrack& track = run_->poses;
-  if (track.samples.empty()) return;
+  if (track.empty()) return;
   const double at = std::max(0.0, seconds) / double(track.interval);
-  const size_t i0 = std::min(size_t(at), track.samples.size() - 1);
-  const size_t i1 = std::min(i0 + 1, track.samples.size() - 1);
+  const size_t i0 = std::min(size_t(at), track.size() - 1);
+  const size_t i1 = std::min(i0 + 1, track.size() - 1);
   const float a = i0 == i1 ? 0.0f : float(at - double(i0));
-  const PoseSample& s0 = track.samples[i0];
-  const PoseSample& s1 = track.samples[i1];
+  PoseSample& s0 = s0_;
+  PoseSample& s1 = s1_;
+  track.sample(i0, s0);
+  track.sample(i1, s1);
   PoseSample& between = between_;
   between.position = engine::lerp(s0.position, s1.position, a);
   between.rotation = engine::slerp(s0.rotation, s1.rotation, a);

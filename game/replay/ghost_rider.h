@@ -38,8 +38,9 @@ class GhostRider : public engine::Behaviour {
   std::shared_ptr<const RunFile> run_;
   std::function<double()> run_time_;
   std::vector<engine::Handle<engine::Transform>> parts_;
-  // The pose between two samples and its world poses, kept so that a frame allocates nothing.
-  PoseSample between_;
+  // The two samples around the pose shown, the pose between them and its world poses, kept so
+  // that a frame allocates nothing.
+  PoseSample s0_, s1_, between_;
   std::vector<PartPose> world_;
 };
 

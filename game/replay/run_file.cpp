@@ -126,10 +126,7 @@ int16_t quantise(float v, float scale) {
   return int16_t(std::clamp(std::lround(double(v) * scale), -32767l, 32767l));
 }
 
-struct QuantPart {
-  int16_t v[7];
-  bool operator==(const QuantPart&) const = default;
-};
+using QuantPart = PackedPart;
 
 QuantPart quantise(const PartPose& p) {
   return {{quantise(p.position.x, kPartScale), quantise(p.position.y, kPartScale),
@@ -216,17 +213,19 @@ void encode_poses(Writer& w, const PoseTrack& t) {
     w.text(t.parts[i]);
     w.zigzag(i < t.parents.size() ? t.parents[i] : -1);
   }
-  w.varint(t.samples.size());
+  w.varint(t.size());
   // Each part's place and turn are written only when they changed since the last sample: most
   // parts are fixed to the one they hang from, and only wheels, fork, lean and rider move.
-  std::vector<QuantPart> last(t.parts.size(), QuantPart{{0, 0, 0, 0, 0, 0, 0}});
-  for (const PoseSample& s : t.samples) {
-    for (int i = 0; i < 3; ++i) w.f32(s.position[i]);
-    w.f32(s.rotation.w), w.f32(s.rotation.x), w.f32(s.rotation.y), w.f32(s.rotation.z);
-    std::vector<uint8_t> mask((t.parts.size() + 3) / 4, 0);
-    std::vector<QuantPart> now(t.parts.size());
+  const std::vector<QuantPart> none(t.parts.size(), QuantPart{{0, 0, 0, 0, 0, 0, 0}});
+  const QuantPart* last = none.data();
+  std::vector<uint8_t> mask((t.parts.size() + 3) / 4);
+  for (size_t n = 0; n < t.size(); ++n) {
+    const PartPose& bike = t.bike(n);
+    for (int i = 0; i < 3; ++i) w.f32(bike.position[i]);
+    w.f32(bike.rotation.w), w.f32(bike.rotation.x), w.f32(bike.rotation.y), w.f32(bike.rotation.z);
+    const QuantPart* now = t.packed(n);
+    std::fill(mask.begin(), mask.end(), uint8_t(0));
     for (size_t i = 0; i < t.parts.size(); ++i) {
-      now[i] = i < s.parts.size() ? quantise(s.parts[i]) : last[i];
       const bool moved = !std::equal(now[i].v, now[i].v + 3, last[i].v);
       const bool turned = !std::equal(now[i].v + 3, now[i].v + 7, last[i].v + 3);
       mask[i / 4] |= uint8_t((moved ? 1 : 0) | (turned ? 2 : 0)) << (2 * (i % 4));
@@ -239,7 +238,7 @@ void encode_poses(Writer& w, const PoseTrack& t) {
       if (bits & 2)
         for (int k = 3; k < 7; ++k) w.i16(now[i].v[k]);
     }
-    last = std::move(now);
+    last = now;
   }
 }
 
@@ -258,11 +257,12 @@ bool decode_poses(Reader& r, PoseTrack& t, std::string& why) {
   if (uint64_t(samples) * parts > PoseTrack::kMaxEntries)
     return why = "the pose track is longer than any ride", false;
   std::vector<QuantPart> last(parts, QuantPart{{0, 0, 0, 0, 0, 0, 0}});
+  std::vector<uint8_t> mask((parts + 3) / 4);
   for (size_t s = 0; s < samples && r.ok(); ++s) {
-    PoseSample p;
-    for (int i = 0; i < 3; ++i) p.position[i] = r.f32();
-    p.rotation.w = r.f32(), p.rotation.x = r.f32(), p.rotation.y = r.f32(), p.rotation.z = r.f32();
-    std::vector<uint8_t> mask((parts + 3) / 4);
+    PartPose bike;
+    for (int i = 0; i < 3; ++i) bike.position[i] = r.f32();
+    bike.rotation.w = r.f32(), bike.rotation.x = r.f32(), bike.rotation.y = r.f32(),
+    bike.rotation.z = r.f32();
     for (uint8_t& m : mask) m = r.u8();
     for (size_t i = 0; i < parts; ++i) {
       const unsigned bits = mask[i / 4] >> (2 * (i % 4));
@@ -271,9 +271,7 @@ bool decode_poses(Reader& r, PoseTrack& t, std::string& why) {
       if (bits & 2)
         for (int k = 3; k < 7; ++k) last[i].v[k] = r.i16();
     }
-    p.parts.reserve(parts);
-    for (const QuantPart& q : last) p.parts.push_back(unquantise(q));
-    t.samples.push_back(std::move(p));
+    t.add_packed(bike, last.data());
   }
   if (!r.ok()) return why = "the pose track is cut short", false;
   return true;
@@ -385,6 +383,47 @@ bool get(const nlohmann::json& j, const char* key, T& out) {
 }
 
 }  // namespace
+
+PackedPart* PoseTrack::append() {
+  if (size() % kChunkSamples == 0) {
+    chunks_.emplace_back();
+    chunks_.back().reserve(kChunkSamples * parts.size());
+  }
+  std::vector<PackedPart>& chunk = chunks_.back();
+  chunk.resize(chunk.size() + parts.size());  // within the room reserved: nothing moves
+  return chunk.data() + chunk.size() - parts.size();
+}
+
+void PoseTrack::add(const PoseSample& s) {
+  const size_t n = parts.size();
+  const PackedPart* before = empty() ? nullptr : packed(size() - 1);
+  PackedPart* now = append();
+  for (size_t i = 0; i < n; ++i) {
+    if (i < s.parts.size())
+      now[i] = quantise(s.parts[i]);
+    else  // a part the sample lacks keeps its last pose, as the file would have it
+      now[i] = before ? before[i] : QuantPart{{0, 0, 0, 0, 0, 0, 0}};
+  }
+  bikes_.push_back({s.position, s.rotation});
+}
+
+void PoseTrack::add_packed(const PartPose& bike, const PackedPart* parts_of_sample) {
+  std::copy_n(parts_of_sample, parts.size(), append());
+  bikes_.push_back(bike);
+}
+
+void PoseTrack::sample(size_t i, PoseSample& out) const {
+  out.position = bikes_[i].position;
+  out.rotation = bikes_[i].rotation;
+  const PackedPart* p = packed(i);
+  out.parts.resize(parts.size());
+  for (size_t k = 0; k < parts.size(); ++k) out.parts[k] = unquantise(p[k]);
+}
+
+void PoseTrack::clear() {
+  bikes_.clear();
+  chunks_.clear();
+}
 
 void PoseTrack::world_poses(const PoseSample& s, const std::vector<int>& parents,
                             std::vector<PartPose>& out) {

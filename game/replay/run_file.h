@@ -65,19 +65,52 @@ struct PoseSample {
   engine::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   std::vector<PartPose> parts;  // each part, relative to the one it hangs from
 };
+// A part's pose as the file keeps it: its place in millimetres and the four parts of its turn in
+// 16 bits each. A ride's track is held so (a minute of it is ten times smaller than in floats),
+// so what a run records is what its file gets, and a ghost shows the same whether its run was
+// just ridden or read back.
+struct PackedPart {
+  int16_t v[7];
+  bool operator==(const PackedPart&) const = default;
+};
 // The parts of bike and rider (every drawn one and those they hang from), sampled at a fixed rate
 // of game time from the run's start. Parents come before their children.
-struct PoseTrack {
+class PoseTrack {
+ public:
   // Samples × parts a track may hold (well over an hour of a ride): a reader refuses more.
   static constexpr uint64_t kMaxEntries = uint64_t(1) << 23;
   float interval = 0.05f;          // s of game time between samples
   std::vector<std::string> parts;  // path of each part below the bike's object
   std::vector<int> parents;        // index of the part each hangs from, -1 the bike itself
-  std::vector<PoseSample> samples;
+
+  size_t size() const { return bikes_.size(); }
+  bool empty() const { return bikes_.empty(); }
+  // Appends a sample; parts it lacks keep their pose of the sample before (or none).
+  void add(const PoseSample& s);
+  // Sample `i` < size(), into `out` (its storage is reused from call to call).
+  void sample(size_t i, PoseSample& out) const;
+  void clear();
+  // Sample `i`'s bike pose and its packed parts (parts.size() of them).
+  const PartPose& bike(size_t i) const { return bikes_[i]; }
+  const PackedPart* packed(size_t i) const {
+    return chunks_[i / kChunkSamples].data() + (i % kChunkSamples) * parts.size();
+  }
+  void add_packed(const PartPose& bike, const PackedPart* parts_of_sample);
+
   // World poses of every part of a sample (the bike's placement composed down the parts), into
   // `out` (resized to the sample's parts; its storage is reused from call to call).
   static void world_poses(const PoseSample& s, const std::vector<int>& parents,
                           std::vector<PartPose>& out);
+
+ private:
+  // Samples a chunk of parts holds (12.8 s of ride): a long ride's track grows by chunks, never
+  // by a copy of all of it, which would briefly hold it twice.
+  static constexpr size_t kChunkSamples = 256;
+  // The next sample's parts, in a new chunk when the last is full.
+  PackedPart* append();
+  std::vector<PartPose> bikes_;  // the bike, in the world, per sample
+  // Samples × parts, each relative to the one it hangs from; `parts` is set before the first.
+  std::vector<std::vector<PackedPart>> chunks_;
 };
 
 struct RunFile {

@@ -115,11 +115,12 @@ void RunRecorder::end_frame() {
   if (second_passed(last_second_)) run_.checks.push_back({frame(), bike_state_sum(*bike)});
   if (run_going_) {
     const double t = double(engine::Time::time()) - run_start_time_;
-    const uint64_t entries = uint64_t(run_.poses.samples.size() + 1) * run_.poses.parts.size();
+    const uint64_t entries = uint64_t(run_.poses.size() + 1) * run_.poses.parts.size();
     // A ride longer than a track holds keeps its ghost up to there.
-    if (t >= double(run_.poses.samples.size()) * run_.poses.interval &&
-        entries <= PoseTrack::kMaxEntries)
-      run_.poses.samples.push_back(parts_.sample());
+    if (t >= double(run_.poses.size()) * run_.poses.interval && entries <= PoseTrack::kMaxEntries) {
+      parts_.sample(pose_);
+      run_.poses.add(pose_);
+    }
   }
 }
 
@@ -159,7 +160,7 @@ void RunRecorder::run_started() {
   if (!recording_) return;
   run_.start_frame = frame();
   run_start_time_ = engine::Time::time();
-  run_.poses.samples.clear();
+  run_.poses.clear();
   run_going_ = true;
   ghost_time_ = 0.0;
 }
@@ -186,10 +187,13 @@ void RunRecorder::run_finished(float seconds, bool new_best) {
   // The file's size, and what of it the controls and checks take (the track's poses set by).
   const uintmax_t size = std::filesystem::file_size(path, ec);
   const size_t all = ec ? 0 : size_t(size);
-  std::vector<PoseSample> poses = std::move(run_.poses.samples);
-  run_.poses.samples.clear();
+  PoseTrack poses = std::move(run_.poses);
+  run_.poses = PoseTrack{};
+  run_.poses.interval = poses.interval;
+  run_.poses.parts = poses.parts;
+  run_.poses.parents = poses.parents;
   const size_t controls = encode_run(run_).size();
-  run_.poses.samples = std::move(poses);
+  run_.poses = std::move(poses);
   engine::log::info("Best run of " + run_.level + " kept in " + path + " (" +
                     std::to_string((all + 1023) / 1024) +
                     " KB: " + std::to_string((controls + 1023) / 1024) +
@@ -222,7 +226,7 @@ void RunRecorder::place_ghost() {
       }
     }
   }
-  if (!found || run->poses.samples.empty()) return;
+  if (!found || run->poses.empty()) return;
   const int bike = run->bike;
   engine::GameObject* model = bike >= 0 && size_t(bike) < controller->all_vehicles.size()
                                   ? controller->all_vehicles[size_t(bike)].get()

@@ -68,6 +68,7 @@ class RunRecorder final : public engine::System, public RunTap {
   engine::Handle<Game_Manager> controller_;
   engine::Handle<BikeControl> bike_;
   BikeParts parts_;
+  PoseSample pose_;  // the sample being taken, kept so that its storage is reused
   bool ghost_pending_ = false;
   engine::Handle<engine::GameObject> ghost_;
   std::string last_written_;

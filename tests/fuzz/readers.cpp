@@ -157,8 +157,11 @@ int run(const uint8_t* data, size_t size) {
   game::RunFile again;
   game::decode_run(game::encode_run(r), again, why);
   std::vector<game::PartPose> world;
-  for (const game::PoseSample& s : r.poses.samples)
+  game::PoseSample s;
+  for (size_t i = 0; i < r.poses.size(); ++i) {
+    r.poses.sample(i, s);
     game::PoseTrack::world_poses(s, r.poses.parents, world);
+  }
   return 0;
 }
 

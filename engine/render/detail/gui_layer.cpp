@@ -94,6 +94,9 @@ void main() {
 }
 )";
 
+GuiLayer::GuiLayer()
+    : copy_program_("interface layer", {kTileVertexShader}, {kPresentFragmentShader}) {}
+
 GuiLayer::~GuiLayer() {
   // GL objects go with release() while the context is current; a context
   // already gone took them along.
@@ -102,11 +105,7 @@ GuiLayer::~GuiLayer() {
 bool GuiLayer::init() {
   if (ready_) return true;
   if (failed_) return false;
-  if (!draw_program_.build("interface", kDrawVertex, kDrawFragment) ||
-      // The layer holds colours already multiplied by their coverage (drawn over clear black
-      // with coverage blended into alpha), so a plain copy of its pixels laid on with "one, one
-      // minus alpha" gives what drawing the triangles straight would.
-      !copy_program_.build("interface layer", kTileVertexShader, kPresentFragmentShader)) {
+  if (!draw_program_.build("interface", kDrawVertex, kDrawFragment)) {
     failed_ = true;
     release();
     return false;
@@ -356,7 +355,9 @@ void GuiLayer::redraw(const ImDrawData& data, const Rect& dirty) {
 }
 
 void GuiLayer::composite() {
-  if (!ready_ || covered_vertices_ == 0) return;
+  // Built on first use: where the world is drawn, its picture takes the layer along and
+  // this copy is never needed.
+  if (!ready_ || covered_vertices_ == 0 || !copy_program_.ready()) return;
   FlatState state;
   glViewport(0, 0, width_, height_);
   glEnable(GL_BLEND);

@@ -40,7 +40,7 @@ struct GuiLayerStats {
 
 class GuiLayer {
  public:
-  GuiLayer() = default;
+  GuiLayer();
   ~GuiLayer();
   GuiLayer(const GuiLayer&) = delete;
   GuiLayer& operator=(const GuiLayer&) = delete;
@@ -94,7 +94,11 @@ class GuiLayer {
   void count_composited();
 
   bool ready_ = false, failed_ = false, valid_ = false;
-  GlProgram draw_program_, copy_program_;
+  GlProgram draw_program_;
+  // The layer holds colours already multiplied by their coverage (drawn over clear black with
+  // coverage blended into alpha), so a plain copy of its pixels laid on with "one, one minus
+  // alpha" gives what drawing the triangles straight would.
+  LazyProgram copy_program_;
   unsigned vao_ = 0, vbo_ = 0, ebo_ = 0, copy_vao_ = 0, copy_vbo_ = 0;
   unsigned fbo_ = 0, picture_ = 0;
   int width_ = 0, height_ = 0;

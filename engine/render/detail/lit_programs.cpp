@@ -25,7 +25,18 @@ int LitPrograms::slots_for(int lights) {
   return lights <= 4 ? 4 : 8;
 }
 
-int LitPrograms::index(const LitFeatures& f, int slots) {
+LitFeatures LitPrograms::canonical(LitFeatures f, int slots) {
+  // Lit by the sun alone per vertex, a highlight is worked out in the vertex stage only and
+  // scaled by the smoothness, so on a matte surface it adds exactly nothing: one program serves
+  // both, and a level pays for one variant where it would build two. Where other lights add
+  // theirs per pixel, a matte surface keeps the program without their highlights: every pixel
+  // of the surface would pay for them.
+  if (vertex_lit(f) && slots == 0) f.specular = f.vertex_highlights = true;
+  return f;
+}
+
+int LitPrograms::index(const LitFeatures& given, int slots) {
+  const LitFeatures f = canonical(given, slots);
   const int slot_index = slots <= 2 ? slots : (slots == 4 ? 3 : 4);
   int i = taps_index(f.shadow_taps);
   i = i * 5 + slot_index;
@@ -36,12 +47,13 @@ int LitPrograms::index(const LitFeatures& f, int slots) {
   return i * 2 + (vertex_lit(f) && f.specular ? 1 : 0);
 }
 
-LitProgram* LitPrograms::get(const LitFeatures& f) {
-  const int slots = slots_for(f.light_count);
-  std::unique_ptr<LitProgram>& entry = built_[size_t(index(f, slots))];
+LitProgram* LitPrograms::get(const LitFeatures& given) {
+  const int slots = slots_for(given.light_count);
+  std::unique_ptr<LitProgram>& entry = built_[size_t(index(given, slots))];
   if (entry) return entry->failed ? nullptr : entry.get();
   entry = std::make_unique<LitProgram>();
   LitProgram& p = *entry;
+  const LitFeatures f = canonical(given, slots);
   const int taps = taps_of_index(taps_index(f.shadow_taps));
   const bool detail = f.detail && f.texture;
   char defines[288];

@@ -51,6 +51,9 @@ class LitPrograms {
  private:
   static int slots_for(int lights);
   static bool vertex_lit(const LitFeatures& f);
+  // The features of the variant that draws `f`: some feature sets draw the very same pixels
+  // with one program.
+  static LitFeatures canonical(LitFeatures f, int slots);
   static int index(const LitFeatures& f, int slots);
   // shadow taps (4) × light slots (5) × picture (2) × fog (4) × highlights (2) × bumps (2) ×
   // highlights per vertex (2)

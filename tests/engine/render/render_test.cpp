@@ -189,6 +189,39 @@ TEST_F(WindowedRenderTest, GlossySurfaceShowsTheSunsHighlightAtEveryLevel) {
   }
 }
 
+TEST_F(WindowedRenderTest, ASmallLampLightsItsPatchOfALongGlossySlabAndLeavesTheRestAsItWas) {
+  // A brake light a few metres across over a long road: where it reaches the
+  // road turns red; everywhere else the road keeps the very pixels it had
+  // with the lamp off, its sheen included, at the levels that take the sun's
+  // highlight per vertex as at those that bump their surfaces.
+  engine::Camera* camera = add_camera({0.0f, 3.0f, -6.0f}, {20.0f, 0.0f, 0.0f});
+  add_sun({20.0f, 180.0f, 0.0f}, false);  // low ahead: its sheen lies on the road
+  auto* road =
+      add_mesh("box", {0.0f, 0.0f, 20.0f}, Color{0.4f, 0.4f, 0.4f, 1.0f}, Vec3{6.0f, 0.1f, 60.0f});
+  road->smoothness = 0.3f;
+  auto* lamp_object = engine::GameObject::create("Lamp");
+  lamp_object->transform().set_position({0.0f, 0.6f, 0.0f});
+  auto* lamp = lamp_object->add_component<engine::Light>();
+  lamp->color = kRed;
+  lamp->intensity = 2.0f;
+  lamp->range = 2.0f;
+  const Vec3 under_lamp{0.0f, 0.05f, 0.0f}, far_along{1.0f, 0.05f, 5.0f};
+  for (int level : {2, 3}) {
+    SCOPED_TRACE(testing::Message() << "quality " << level);
+    render().set_quality_level(level);
+    lamp->set_enabled(true);
+    const engine::Image lit = frame();
+    lamp->set_enabled(false);
+    const engine::Image unlit = frame();
+    ASSERT_FALSE(lit.empty());
+    ASSERT_FALSE(unlit.empty());
+    const Color red = pixel_at(lit, *camera, under_lamp), plain = pixel_at(unlit, *camera, under_lamp);
+    EXPECT_GT(red.r, plain.r + 0.1f);
+    expect_color_near(pixel_at(lit, *camera, far_along), pixel_at(unlit, *camera, far_along),
+                      0.5f / 255.0f);
+  }
+}
+
 TEST_F(WindowedRenderTest, ProgramsMadeOnFirstUseDrawWhatArrivesAfterTheFirstFrames) {
   // The renderer builds a program only when a pass first needs it: frames
   // with a plain background and no particles build neither the sky's nor the

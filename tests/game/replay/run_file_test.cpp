@@ -39,7 +39,8 @@ game::RunFile small_run() {
   game::PoseSample s;
   s.parts = {game::PartPose{{0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}},
              game::PartPose{{0.0f, -0.25f, 0.5f}, {0.7071f, 0.7071f, 0.0f, 0.0f}}};
-  run.poses.samples = {s, s};
+  run.poses.add(s);
+  run.poses.add(s);
   return run;
 }
 
@@ -63,10 +64,36 @@ TEST(RunFile, EveryPartComesBackAndFrameTimesBitForBit) {
   EXPECT_EQ(back.events[1].argument, "false");
   ASSERT_EQ(back.checks.size(), 1u);
   EXPECT_EQ(back.checks[0].sum, run.checks[0].sum);
-  ASSERT_EQ(back.poses.samples.size(), 2u);
+  ASSERT_EQ(back.poses.size(), 2u);
   EXPECT_EQ(back.poses.parents, run.poses.parents);
-  EXPECT_NEAR(back.poses.samples[1].parts[1].position.z, 0.5f, 0.001f);
-  EXPECT_NEAR(back.poses.samples[1].parts[1].rotation.x, 0.7071f, 0.001f);
+  game::PoseSample pose;
+  back.poses.sample(1, pose);
+  ASSERT_EQ(pose.parts.size(), 2u);
+  EXPECT_NEAR(pose.parts[1].position.z, 0.5f, 0.001f);
+  EXPECT_NEAR(pose.parts[1].rotation.x, 0.7071f, 0.001f);
+  // The track is held as the file keeps it: a run read back writes the very same bytes.
+  EXPECT_EQ(game::encode_run(back), game::encode_run(run));
+}
+
+TEST(RunFile, APartMissingFromASampleKeepsItsLastPose) {
+  game::PoseTrack track;
+  track.parts = {"Body", "Body/Wheel"};
+  track.parents = {-1, 0};
+  game::PoseSample full;
+  full.parts = {game::PartPose{{0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}},
+                game::PartPose{{0.0f, -0.25f, 0.5f}, {0.0f, 1.0f, 0.0f, 0.0f}}};
+  game::PoseSample first_only;
+  first_only.parts = {game::PartPose{{2.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}}};
+  track.add(first_only);  // nothing before it: the wheel sits at the part it hangs from
+  track.add(full);
+  track.add(first_only);
+  game::PoseSample s;
+  track.sample(0, s);
+  EXPECT_EQ(s.parts[1].position, engine::Vec3(0.0f));
+  track.sample(2, s);
+  EXPECT_NEAR(s.parts[0].position.x, 2.0f, 0.001f);
+  EXPECT_NEAR(s.parts[1].position.z, 0.5f, 0.001f);
+  EXPECT_NEAR(s.parts[1].rotation.x, 1.0f, 0.001f);
 }
 
 class DamagedRun : public testing_support::RuntimeTest {};

@@ -53,7 +53,7 @@ TEST_F(RunReplay, RecordedRunRidesAgainWithEveryChecksumMatching) {
   const game::RunFile run = recorded();
   EXPECT_GE(run.start_frame, 300u) << "the run starts again at the restart";
   EXPECT_GT(run.checks.size(), 8u);
-  EXPECT_FALSE(run.poses.samples.empty());
+  EXPECT_FALSE(run.poses.empty());
   const game::ReplayVerdict v = replay(run);
   EXPECT_TRUE(v.genuine) << v.summary;
   EXPECT_EQ(v.checks_matched, int(run.checks.size()));
