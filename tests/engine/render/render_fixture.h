@@ -83,6 +83,17 @@ class WindowedRenderTest : public testing_support::RuntimeTest {
     return image.pixel(int(s.x), image.height - 1 - int(s.y));
   }
 
+  // The shadow tests' ground seen from `camera`: shaded at (0, 0, 8.5) under
+  // the caster, in the sun 4 m to its side.
+  static void expect_shade_under_the_caster(const engine::Image& image,
+                                            const engine::Camera& camera) {
+    auto brightness = [](engine::Color c) { return (c.r + c.g + c.b) / 3.0f; };
+    const engine::Color in_shadow = pixel_at(image, camera, {0.0f, 0.0f, 8.5f});
+    const engine::Color in_sun = pixel_at(image, camera, {4.0f, 0.0f, 8.5f});
+    EXPECT_GT(brightness(in_sun), 0.5f);
+    EXPECT_LT(brightness(in_shadow), 0.6f * brightness(in_sun));
+  }
+
   std::unique_ptr<engine::Window> window;
 };
 

@@ -106,10 +106,7 @@ TEST_F(WindowedRenderTest, ACornerCameraDrawnSecondKeepsTheFirstCamerasShadedPic
   ASSERT_FALSE(image.empty());
   EXPECT_EQ(render().stats().cameras, 2);
   expect_color_near(image.pixel(image.width - 4, 3), kGreen, 0.05f);
-  const Color in_shadow = pixel_at(image, *camera, {0.0f, 0.0f, 8.5f});
-  const Color in_sun = pixel_at(image, *camera, {4.0f, 0.0f, 8.5f});
-  EXPECT_GT(brightness(in_sun), 0.5f);
-  EXPECT_LT(brightness(in_shadow), 0.6f * brightness(in_sun));
+  expect_shade_under_the_caster(image, *camera);
   engine::Ray top_left = camera->viewport_point_to_ray(
       {0.5f / float(image.width), 1.0f - 0.5f / float(image.height), 1.0f});
   expect_color_near(image.pixel(0, 0), camera->sky_color(top_left.direction), 0.03f);
@@ -135,10 +132,7 @@ TEST_F(WindowedRenderTest, GroundsTakeShadowsAndAHillStillCastsThem) {
     sun->transform().set_euler_angles({tilt, 0.0f, 0.0f});
     engine::Image image = frame();
     ASSERT_FALSE(image.empty());
-    const Color in_shadow = pixel_at(image, *camera, {0.0f, 0.0f, 8.5f});
-    const Color in_sun = pixel_at(image, *camera, {4.0f, 0.0f, 8.5f});
-    EXPECT_GT(brightness(in_sun), 0.5f);
-    EXPECT_LT(brightness(in_shadow), 0.6f * brightness(in_sun));
+    expect_shade_under_the_caster(image, *camera);
   }
 }
 
@@ -158,10 +152,7 @@ TEST_F(WindowedRenderTest, AQuadCastsByEitherFaceAlone) {
       quad->transform().set_euler_angles({pitch, 0.0f, 0.0f});
       engine::Image image = frame();
       ASSERT_FALSE(image.empty());
-      const Color in_shadow = pixel_at(image, *camera, {0.0f, 0.0f, 8.5f});
-      const Color in_sun = pixel_at(image, *camera, {4.0f, 0.0f, 8.5f});
-      EXPECT_GT(brightness(in_sun), 0.5f);
-      EXPECT_LT(brightness(in_shadow), 0.6f * brightness(in_sun));
+      expect_shade_under_the_caster(image, *camera);
     }
   }
 }
