@@ -206,7 +206,7 @@ struct PhysicsWorld::ParentRotation {
 };
 
 // Scenery that nothing has moved or reparented since it was last put in place (see
-// ColliderState::root), with its public fields as they were then: the sync has nothing to do.
+// ColliderState::root), with its settings as they were then: the sync has nothing to do.
 inline bool PhysicsWorld::scenery_unchanged(const Collider& c, const ColliderState& s) const {
   if (!s.resolved || !still_unmoved(s, impl_->body_epoch)) return false;
   if (c.is_trigger() != s.attached_as_trigger || !(c.center() == s.posed_center)) return false;

@@ -2,7 +2,7 @@
 // What a collider asks the world to build: its kind, its dimensions with the
 // object's scale applied, and for meshes the data and its version. The world
 // keeps the description a shape was built from and rebuilds when it changes, so
-// a collider's public fields can be written at any time.
+// a collider's settings can be changed at any time.
 #include <cstdint>
 #include <vector>
 
